@@ -1,0 +1,1 @@
+-- Sample workers, products and operations.

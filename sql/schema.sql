@@ -1,0 +1,1 @@
+-- Set-up script of the BrenvikS database.
