@@ -1,0 +1,49 @@
+#include "database/TAppDefaults.h"
+
+#include "shell/Errors.h"
+#include "shell/TIniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+TAppDefaults& TAppDefaults::instance()
+{
+    static TAppDefaults defaults;
+    return defaults;
+}
+
+void TAppDefaults::setFileName(const QString& fileName)
+{
+    m_fileName = fileName;
+}
+
+QString TAppDefaults::fileName() const
+{
+    if (!m_fileName.isEmpty())
+        return m_fileName;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brenviks.conf"));
+}
+
+QString TAppDefaults::value(const QString& key) const
+{
+    return TIniFile(fileName()).ReadString(QStringLiteral("database"), key);
+}
+
+QString TAppDefaults::passwordKeyText() const
+{
+    const QString key = value(QStringLiteral("keytext"));
+    if (key.isEmpty())
+        throw TError(QStringLiteral("Brak klucza haseł w pliku ustawień %1.").arg(QDir::toNativeSeparators(fileName())),
+                     QStringLiteral("Plik jest częścią instalacji programu; proszę go odtworzyć."));
+    return key;
+}
+
+QString TAppDefaults::serverUser() const
+{
+    return value(QStringLiteral("user"));
+}
+
+QString TAppDefaults::serverPassword() const
+{
+    return value(QStringLiteral("password"));
+}

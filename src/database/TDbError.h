@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/Errors.h"
+
+/// A failure reported by the database server; the message is the server's own,
+/// so the user sees what the server said.
+class TDbError : public TError
+{
+public:
+    TDbError(const QString& message, unsigned int code = 0, const QString& sqlState = {})
+        : TError(message)
+        , m_code(code)
+        , m_sqlState(sqlState)
+    {
+    }
+
+    unsigned int code() const noexcept { return m_code; }
+    const QString& sqlState() const noexcept { return m_sqlState; }
+
+private:
+    unsigned int m_code;
+    QString m_sqlState;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "database/TResultSet.h"
+#include "database/TSqlParams.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+struct st_mysql;
+
+/// Where a connection goes: the embedded server of this process (started by
+/// TEmbeddedServer) or a MariaDB/MySQL server.
+struct TConnectionSettings
+{
+    enum class Kind { Embedded, Server };
+
+    Kind kind = Kind::Embedded;
+    QString host = QStringLiteral("localhost");
+    unsigned int port = 3306;
+    QString database;
+    QString user;
+    QString password;
+    QString characterSet = QStringLiteral("cp1250");
+};
+
+/// One connection over the C API. Owns its MYSQL handle; callers may borrow
+/// handle() for the duration of a call but never close or keep it. Every
+/// failure throws TDbError with the server's message.
+class TMyConnection
+{
+public:
+    explicit TMyConnection(TConnectionSettings settings = {});
+    ~TMyConnection();
+    TMyConnection(const TMyConnection&) = delete;
+    TMyConnection& operator=(const TMyConnection&) = delete;
+
+    const TConnectionSettings& settings() const { return m_settings; }
+    void setSettings(const TConnectionSettings& settings);
+    bool isEmbedded() const { return m_settings.kind == TConnectionSettings::Kind::Embedded; }
+
+    void open();
+    void close();
+    bool isOpen() const { return m_handle != nullptr; }
+
+    /// Runs one statement (a CALL may answer with several results; all are read).
+    TExecResult execute(const QString& sql);
+    /// Runs one statement whose ":name" placeholders are filled from params.
+    TExecResult execute(const QString& sql, const TSqlParams& params);
+
+    /// The statement as it is sent: placeholders replaced by escaped literals,
+    /// encoded in the connection's code page.
+    QByteArray bind(const QString& sql, const TSqlParams& params) const;
+    /// A value as an SQL literal in the connection's code page (texts quoted and escaped).
+    QByteArray literal(const QVariant& value) const;
+
+    void selectDatabase(const QString& database);
+    /// The server's name for the status bar; empty for the embedded server.
+    QString serverHost() const;
+    QString serverVersion() const;
+
+    st_mysql* handle() const { return m_handle; }
+
+private:
+    TExecResult run(const QByteArray& statement);
+    [[noreturn]] void fail() const;
+    void requireOpen() const;
+
+    TConnectionSettings m_settings;
+    st_mysql* m_handle = nullptr;
+};

@@ -1,0 +1,303 @@
+#include "database/TMyHelper.h"
+
+#include "database/Cp1250.h"
+#include "database/PasswordCrypto.h"
+#include "database/TAppDefaults.h"
+#include "database/TMyConnection.h"
+#include "database/TSqlScriptRunner.h"
+#include "shell/Errors.h"
+#include "shell/TIniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kConnect = QStringLiteral("connect");
+
+qlonglong toLongLongChecked(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return static_cast<qlonglong>(v.toDouble());
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok && !v.isNull())
+        throw TError(QStringLiteral("Wartość %1 nie jest liczbą całkowitą.").arg(v.toString()));
+    return n;
+}
+
+QVariant firstValue(const TExecResult& r)
+{
+    if (r.hasResultSet()) {
+        const TResultSet& set = r.first();
+        return set.isEmpty() || set.columns.isEmpty() ? QVariant() : set.value(0, 0);
+    }
+    return {};
+}
+
+} // namespace
+
+TMyHelper::TMyHelper(TMyConnection& connection)
+    : mc(connection)
+{
+}
+
+TMyHelper::TMyHelper(TMyConnection& connection, const QString& iniFileName)
+    : mc(connection)
+{
+    ErrorConnection = !ConnectFromIni(connection, iniFileName);
+}
+
+QString TMyHelper::PasswordKeyText()
+{
+    return TAppDefaults::instance().passwordKeyText();
+}
+
+bool TMyHelper::ConnectFromIni(TMyConnection& connection, const QString& iniFileName)
+{
+    if (connection.isEmbedded()) {
+        connection.open();
+        return connection.isOpen();
+    }
+    TIniFile ini(iniFileName);
+    if (!ini.exists())
+        return false;
+    connection.close();
+    TConnectionSettings settings = connection.settings();
+    settings.host = ini.ReadString(kConnect, QStringLiteral("host"), QStringLiteral("localhost"));
+    const int port = ini.ReadInteger(kConnect, QStringLiteral("port"), 3306);
+    settings.port = port > 0 ? static_cast<unsigned int>(port) : 3306;
+    settings.database = ini.ReadString(kConnect, QStringLiteral("base"));
+    settings.user = ini.ReadString(kConnect, QStringLiteral("user"));
+    const QString pass = ini.ReadString(kConnect, QStringLiteral("pass"));
+    if (ini.ReadString(kConnect, QStringLiteral("code")) != QStringLiteral("1")) {
+        ini.WriteString(kConnect, QStringLiteral("code"), QStringLiteral("1"));
+        ini.WriteString(kConnect, QStringLiteral("pass"), PasswordCrypto::EncryptPassword(pass, PasswordKeyText()));
+        settings.password = pass;
+    } else {
+        try {
+            settings.password = PasswordCrypto::DecryptPassword(pass, PasswordKeyText());
+        } catch (const TError& e) {
+            throw TError(QStringLiteral("Nie można odczytać hasła połączenia z serwerem bazy danych."),
+                         QStringLiteral("Wartość \"pass\" w sekcji [connect] pliku %1 jest uszkodzona (%2). "
+                                        "Proszę wpisać hasło jawnym tekstem i ustawić \"code\" na 0.")
+                             .arg(iniFileName, e.message()));
+        }
+    }
+    settings.characterSet = QStringLiteral("cp1250");
+    connection.setSettings(settings);
+    connection.open();
+    return connection.isOpen();
+}
+
+QString TMyHelper::Format(const QString& format, const QVariantList& args)
+{
+    QString out;
+    out.reserve(format.size() + 16 * args.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c != u'%') {
+            out += c;
+            continue;
+        }
+        if (i + 1 >= format.size())
+            throw TError(QStringLiteral("Nieprawidłowy format zapytania: %1").arg(format));
+        const QChar spec = format.at(++i);
+        if (spec == u'%') {
+            out += u'%';
+            continue;
+        }
+        if (next >= args.size())
+            throw TError(QStringLiteral("Za mało argumentów formatu zapytania: %1").arg(format));
+        const QVariant& arg = args.at(next++);
+        switch (spec.unicode()) {
+        case u'd':
+            out += QString::number(toLongLongChecked(arg));
+            break;
+        case u's':
+            out += arg.toString();
+            break;
+        case u'f':
+            out += QString::number(arg.toDouble(), 'f', 2);
+            break;
+        default:
+            throw TError(QStringLiteral("Nieprawidłowy format zapytania: %1").arg(format));
+        }
+    }
+    if (next != args.size())
+        throw TError(QStringLiteral("Za dużo argumentów formatu zapytania: %1").arg(format));
+    return out;
+}
+
+QVariant TMyHelper::Query(const QString& statement)
+{
+    const TExecResult r = mc.execute(statement);
+    if (r.hasResultSet())
+        return firstValue(r);
+    if (statement.trimmed().toUpper().startsWith(QStringLiteral("INSERT")))
+        return static_cast<qlonglong>(r.insertId);
+    return static_cast<qlonglong>(r.affectedRows);
+}
+
+TVarArr TMyHelper::QueryList(const QString& statement)
+{
+    const TExecResult r = mc.execute(statement);
+    if (!r.hasResultSet())
+        return {static_cast<qlonglong>(r.affectedRows)};
+    TVarArr list;
+    const TResultSet& set = r.first();
+    list.reserve(set.rowCount());
+    for (const auto& row : set.rows)
+        list.append(row.isEmpty() ? QVariant() : row.constFirst());
+    return list;
+}
+
+TVarArr TMyHelper::QueryFields(const QString& statement)
+{
+    const TExecResult r = mc.execute(statement);
+    if (!r.hasResultSet())
+        return {static_cast<qlonglong>(r.affectedRows)};
+    const TResultSet& set = r.first();
+    if (set.isEmpty())
+        return TVarArr(set.columnCount());
+    return set.rows.constFirst();
+}
+
+TExecResult TMyHelper::Exec(const QString& statement, const TSqlParams& params)
+{
+    return mc.execute(statement, params);
+}
+
+TIndexedList TMyHelper::IndexedList(const QString& statement)
+{
+    const TExecResult r = mc.execute(statement);
+    TIndexedList list;
+    if (!r.hasResultSet())
+        return list;
+    for (const auto& row : r.first().rows) {
+        if (row.size() < 2)
+            throw TError(QStringLiteral("Zapytanie listy musi zwracać dwie kolumny."));
+        list.append({toLongLongChecked(row.at(0)), row.at(1).toString()});
+    }
+    return list;
+}
+
+QString TMyHelper::callStatement(const QString& procedure, qsizetype count)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
+    if (!identifier.match(procedure).hasMatch())
+        throw TError(QStringLiteral("Nieprawidłowa nazwa procedury: %1").arg(procedure));
+    QStringList placeholders;
+    for (qsizetype i = 0; i < count; ++i)
+        placeholders.append(QStringLiteral(":p%1").arg(i));
+    return QStringLiteral("CALL %1(%2)").arg(procedure, placeholders.join(u','));
+}
+
+TSqlParams TMyHelper::callParams(const QVariantList& values)
+{
+    TSqlParams params;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        QVariant bound;
+        switch (v.typeId()) {
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Float:
+        case QMetaType::Double:
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+        case QMetaType::QTime:
+        case QMetaType::Bool:
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            bound = v;
+            break;
+        default:
+            bound = v.isValid() && !v.isNull() ? QVariant(toLongLongChecked(v)) : QVariant();
+            break;
+        }
+        params.bind(QStringLiteral("p%1").arg(i), bound);
+    }
+    return params;
+}
+
+QVariant TMyHelper::Call(const QString& procedure, const QVariantList& values)
+{
+    return firstValue(mc.execute(callStatement(procedure, values.size()), callParams(values)));
+}
+
+TResultSet TMyHelper::CallResult(const QString& procedure, const QVariantList& values)
+{
+    const TExecResult r = mc.execute(callStatement(procedure, values.size()), callParams(values));
+    return r.hasResultSet() ? r.first() : TResultSet();
+}
+
+QDateTime TMyHelper::GetServerDateTime()
+{
+    return Query(QStringLiteral("SELECT NOW()")).toDateTime();
+}
+
+bool TMyHelper::RestoreFromFile(const QString& fileName)
+{
+    TSqlScriptRunner(mc).runFile(fileName);
+    return true;
+}
+
+TParamRec TMyHelper::GetParam(const QString& symbol)
+{
+    const TExecResult r = mc.execute(QStringLiteral("SELECT Str, Flo FROM Param WHERE Symbol = :symbol"),
+                                     {{QStringLiteral("symbol"), symbol}});
+    TParamRec rec;
+    if (r.hasResultSet() && !r.first().isEmpty()) {
+        rec.Str = r.first().value(0, 0).toString();
+        rec.Flo = r.first().value(0, 1).toDouble();
+    }
+    return rec;
+}
+
+QString TMyHelper::GetParamS(const QString& symbol)
+{
+    return firstValue(mc.execute(QStringLiteral("SELECT Str FROM Param WHERE Symbol = :symbol"),
+                                 {{QStringLiteral("symbol"), symbol}}))
+        .toString();
+}
+
+double TMyHelper::GetParamF(const QString& symbol)
+{
+    return firstValue(mc.execute(QStringLiteral("SELECT Flo FROM Param WHERE Symbol = :symbol"),
+                                 {{QStringLiteral("symbol"), symbol}}))
+        .toDouble();
+}
+
+void TMyHelper::SetParam(const QString& symbol, const TParamRec& value)
+{
+    mc.execute(QStringLiteral("REPLACE INTO Param (Symbol, Str, Flo) VALUES (:symbol, :str, :flo)"),
+               {{QStringLiteral("symbol"), symbol}, {QStringLiteral("str"), value.Str}, {QStringLiteral("flo"), value.Flo}});
+}
+
+void TMyHelper::SetParamS(const QString& symbol, const QString& value)
+{
+    mc.execute(QStringLiteral("REPLACE INTO Param (Symbol, Str, Flo) VALUES (:symbol, :str, NULL)"),
+               {{QStringLiteral("symbol"), symbol}, {QStringLiteral("str"), value}});
+}
+
+void TMyHelper::SetParamF(const QString& symbol, double value)
+{
+    mc.execute(QStringLiteral("REPLACE INTO Param (Symbol, Str, Flo) VALUES (:symbol, NULL, :flo)"),
+               {{QStringLiteral("symbol"), symbol}, {QStringLiteral("flo"), value}});
+}
+
+void TMyHelper::FileToParam(const QString& fileName, const QString& symbol)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(fileName, file.errorString()));
+    SetParamS(symbol.isEmpty() ? QFileInfo(fileName).fileName() : symbol, Cp1250::decode(file.readAll()));
+}

@@ -1,0 +1,58 @@
+#include "database/TSqlScriptRunner.h"
+
+#include "database/Cp1250.h"
+#include "database/TMyConnection.h"
+#include "database/TSqlText.h"
+#include "shell/Errors.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+TSqlScriptRunner::TSqlScriptRunner(TMyConnection& connection)
+    : m_connection(connection)
+{
+}
+
+int TSqlScriptRunner::run(const QString& script)
+{
+    const auto statements = TSqlText::splitScript(script);
+    const int count = static_cast<int>(statements.size());
+    for (int i = 0; i < count; ++i) {
+        if (m_progress)
+            m_progress(i + 1, count);
+        const auto& statement = statements.at(i);
+        try {
+            m_connection.execute(statement.text);
+        } catch (const TError& e) {
+            QString shown = statement.text.simplified();
+            if (shown.size() > 200)
+                shown = shown.left(200) + QStringLiteral("…");
+            throw TError(QStringLiteral("Błąd w instrukcji nr %1 skryptu (wiersz %2): %3")
+                             .arg(i + 1)
+                             .arg(statement.line)
+                             .arg(e.message()),
+                         shown);
+        }
+    }
+    return count;
+}
+
+int TSqlScriptRunner::runFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(fileName, file.errorString()));
+    return run(decodeScript(file.readAll()));
+}
+
+QString TSqlScriptRunner::decodeScript(const QByteArray& bytes)
+{
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(data.mid(3));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(data);
+    if (!utf8.hasError())
+        return text;
+    return Cp1250::decode(data);
+}

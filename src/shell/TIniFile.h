@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/// An INI file in the Windows manner: sections and keys found without regard to
+/// letter case, text in cp1250, every write saved at once, other lines kept as
+/// they were. Unreadable or malformed values read as the caller's default.
+class TIniFile
+{
+public:
+    explicit TIniFile(const QString& fileName);
+
+    const QString& fileName() const { return m_fileName; }
+    bool exists() const;
+
+    QString ReadString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    int ReadInteger(const QString& section, const QString& key, int defaultValue = 0) const;
+    bool ReadBool(const QString& section, const QString& key, bool defaultValue = false) const;
+    /// Dates in the system's short format, "yyyy-MM-dd".
+    QDate ReadDate(const QString& section, const QString& key, const QDate& defaultValue = {}) const;
+    double ReadFloat(const QString& section, const QString& key, double defaultValue = 0) const;
+
+    /// Throw TError when the file cannot be written.
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+    void WriteDate(const QString& section, const QString& key, const QDate& value);
+    void WriteFloat(const QString& section, const QString& key, double value);
+
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    QStringList ReadSection(const QString& section) const;
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& key);
+
+private:
+    struct TLine
+    {
+        QString text;
+        QString section; ///< section the line belongs to (for a header: its own name)
+        QString key;     ///< empty for headers, comments and blank lines
+        QString value;
+        bool header = false;
+    };
+
+    void load() const;
+    void save() const;
+    qsizetype find(const QString& section, const QString& key) const;
+
+    QString m_fileName;
+    mutable QList<TLine> m_lines;
+};
