@@ -1,1 +1,652 @@
 -- Set-up script of the BrenvikS database.
+--
+-- Creates the tables, the report tables and every stored function and
+-- procedure the program calls, in the current database. Runs in the mariadb
+-- command-line client as it stands and through the program's own script
+-- runner (DELIMITER lines, comments and quoted delimiters only).
+-- Tables are created only when missing and the routines are replaced, so the
+-- script may be run again over an existing database to refresh the routines.
+
+-- ---------------------------------------------------------------------------
+-- Tables
+-- ---------------------------------------------------------------------------
+
+-- Named settings shared by everyone who uses the database; written with
+-- REPLACE, hence the primary key on Symbol.
+CREATE TABLE IF NOT EXISTS Param (
+  Symbol VARCHAR(32)  NOT NULL PRIMARY KEY,
+  Flo    DOUBLE       NULL,
+  Str    VARCHAR(255) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
+
+CREATE TABLE IF NOT EXISTS Worker (
+  ID        INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  FirstName VARCHAR(32)  NULL,
+  LastName  VARCHAR(64)  NULL,
+  Active    TINYINT(1)   NOT NULL DEFAULT 1,
+  KEY ixWorkerName (LastName, FirstName)
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
+
+CREATE TABLE IF NOT EXISTS Product (
+  ID     INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Name   VARCHAR(128) NULL,
+  Symbol VARCHAR(12)  NULL,
+  Date   DATE         NULL,
+  Active TINYINT(1)   NOT NULL DEFAULT 1
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
+
+-- Time is the norm time of one execution, Rate the money per minute of it.
+CREATE TABLE IF NOT EXISTS Operation (
+  ID         INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Product_ID INT UNSIGNED NULL,
+  Numer      INT UNSIGNED NULL,
+  Name       VARCHAR(128) NULL,
+  Time       TIME         NULL,
+  Rate       DOUBLE       NULL,
+  KEY ixOperationProduct (Product_ID, Numer)
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
+
+CREATE TABLE IF NOT EXISTS Operator (
+  ID     INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Login  VARCHAR(32)  NULL,
+  Pass   VARCHAR(32)  NULL,
+  Rights VARCHAR(8)   NULL,
+  Active TINYINT(1)   NOT NULL DEFAULT 1,
+  KEY ixOperatorLogin (Login)
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
+
+-- Quantity stays signed: the program itself refuses values below 1 with its
+-- own message instead of a server error.
+CREATE TABLE IF NOT EXISTS Work (
+  ID           INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Date         DATE         NULL,
+  Worker_ID    INT UNSIGNED NULL,
+  State        CHAR(1)      NULL,
+  Operation_ID INT UNSIGNED NULL,
+  Time         TIME         NULL,
+  Rate         DOUBLE       NULL,
+  Quantity     INT          NULL,
+  Info         VARCHAR(255) NULL,
+  DefTime      TIME         NULL,
+  ExpTime      TIME         NULL,
+  Productivity INT          NULL,
+  Value        DOUBLE       NULL,
+  CMod         CHAR(1)      NULL,
+  KEY ixWorkDate (Date),
+  KEY ixWorkWorker (Worker_ID, Date),
+  KEY ixWorkOperation (Operation_ID, Date)
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
+
+-- Catalogue of the report procedures, filled by CacheListReports().
+CREATE TABLE IF NOT EXISTS ReportsList (
+  name    CHAR(64)     NOT NULL PRIMARY KEY,
+  comment CHAR(64)     NULL,
+  params  VARCHAR(255) NULL,
+  body    TEXT         NULL
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
+
+-- Labels, choice lists and last used values of report parameters, by name.
+CREATE TABLE IF NOT EXISTS ReportsHelper (
+  Symbol  VARCHAR(16)  NOT NULL PRIMARY KEY,
+  Name    VARCHAR(32)  NULL,
+  Lookup  VARCHAR(255) NULL,
+  LastVal VARCHAR(128) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
+
+-- ---------------------------------------------------------------------------
+-- Starting rows
+-- ---------------------------------------------------------------------------
+
+INSERT IGNORE INTO ReportsHelper (Symbol, Name, Lookup, LastVal) VALUES
+  ('d',   'Dzień',    NULL, NULL),
+  ('d1',  'Od dnia',  NULL, NULL),
+  ('d2',  'Do dnia',  NULL, NULL),
+  ('wr',  'Pracownik',
+          'SELECT ID, CONCAT(LastName, '' '', FirstName) FROM Worker WHERE Active ORDER BY LastName, FirstName',
+          NULL),
+  ('w',   'Pracownik',
+          'SELECT ID, CONCAT(LastName, '' '', FirstName) FROM Worker WHERE Active ORDER BY LastName, FirstName',
+          NULL),
+  ('pr',  'Produkt',
+          'SELECT ID, CONCAT(IFNULL(Symbol, ''<symbol?>''), '': '', Name) FROM Product WHERE Active ORDER BY Symbol, Name',
+          NULL),
+  ('p',   'Produkt',
+          'SELECT ID, CONCAT(IFNULL(Symbol, ''<symbol?>''), '': '', Name) FROM Product WHERE Active ORDER BY Symbol, Name',
+          NULL),
+  ('akt', 'Tylko aktywne produkty', NULL, NULL);
+
+-- Without any operator nobody could log in to a fresh database: start with
+-- one administrator, login "admin", password "admin" (MD5 as the program
+-- stores it).
+INSERT INTO Operator (Login, Pass, Rights, Active)
+  SELECT 'admin', MD5('admin'), 'A', 1 FROM DUAL
+  WHERE NOT EXISTS (SELECT 1 FROM Operator);
+
+-- ---------------------------------------------------------------------------
+-- Functions
+-- ---------------------------------------------------------------------------
+
+DELIMITER $$
+
+-- Payment mode of the whole database, kept in Param "CMod": NULL (or an
+-- empty text) reads it, a letter stores it. "M" until anyone sets it.
+DROP FUNCTION IF EXISTS CMod $$
+CREATE FUNCTION CMod(m CHAR(1))
+RETURNS CHAR(1) CHARSET cp1250 COLLATE cp1250_polish_ci
+MODIFIES SQL DATA
+NOT DETERMINISTIC
+COMMENT 'tryb naliczania zapłaty: M lub O'
+BEGIN
+  DECLARE cur CHAR(1);
+  IF m IS NULL OR m = '' THEN
+    SET cur = (SELECT Str FROM Param WHERE Symbol = 'CMod');
+    RETURN IF(cur IS NULL OR cur = '', 'M', cur);
+  END IF;
+  REPLACE INTO Param (Symbol, Str, Flo) VALUES ('CMod', m, NULL);
+  RETURN m;
+END $$
+
+-- Same order as the program shows a worker: last name, blank, first name.
+DROP FUNCTION IF EXISTS GetFullWrName $$
+CREATE FUNCTION GetFullWrName(wr_id INT)
+RETURNS VARCHAR(97) CHARSET cp1250 COLLATE cp1250_polish_ci
+READS SQL DATA
+NOT DETERMINISTIC
+COMMENT 'nazwisko i imię pracownika'
+RETURN (SELECT CONCAT(LastName, ' ', FirstName) FROM Worker WHERE ID = wr_id) $$
+
+-- Same text as the FullName column of the program's Operation query.
+DROP FUNCTION IF EXISTS GetFullOpName $$
+CREATE FUNCTION GetFullOpName(op_id INT)
+RETURNS VARCHAR(142) CHARSET cp1250 COLLATE cp1250_polish_ci
+READS SQL DATA
+NOT DETERMINISTIC
+COMMENT 'symbol produktu i nazwa czynności'
+RETURN (SELECT CONCAT(IFNULL(p.Symbol, '<symbol?>'), ': ', o.Name)
+          FROM Operation o
+          LEFT JOIN Product p ON o.Product_ID = p.ID
+         WHERE o.ID = op_id) $$
+
+DROP FUNCTION IF EXISTS GetOpProd $$
+CREATE FUNCTION GetOpProd(op_id INT)
+RETURNS INT UNSIGNED
+READS SQL DATA
+NOT DETERMINISTIC
+COMMENT 'ID produktu czynności'
+RETURN (SELECT Product_ID FROM Operation WHERE ID = op_id) $$
+
+DROP FUNCTION IF EXISTS WDayPL $$
+CREATE FUNCTION WDayPL(d DATE)
+RETURNS CHAR(2) CHARSET cp1250 COLLATE cp1250_polish_ci
+NO SQL
+DETERMINISTIC
+COMMENT 'skrót dnia tygodnia'
+RETURN ELT(WEEKDAY(d) + 1, 'Pn', 'Wt', 'Śr', 'Cz', 'Pi', 'So', 'Ni') $$
+
+-- ---------------------------------------------------------------------------
+-- Trigger
+-- ---------------------------------------------------------------------------
+
+-- Renumbering workers changes their IDs; the work entries move along so they
+-- never point at a missing or, worse, a different worker.
+DROP TRIGGER IF EXISTS WorkerAfterUpdate $$
+CREATE TRIGGER WorkerAfterUpdate AFTER UPDATE ON Worker
+FOR EACH ROW
+BEGIN
+  IF NEW.ID <> OLD.ID THEN
+    UPDATE Work SET Worker_ID = NEW.ID WHERE Worker_ID = OLD.ID;
+  END IF;
+END $$
+
+-- ---------------------------------------------------------------------------
+-- Reports of the fixed report window (also listed in the report browser)
+-- ---------------------------------------------------------------------------
+
+DROP PROCEDURE IF EXISTS Raport21 $$
+CREATE PROCEDURE Raport21(d DATE, wr INT)
+COMMENT 'dzienny raport pracownika'
+READS SQL DATA
+BEGIN
+  SELECT
+    w.State    Status,
+    CONCAT(IFNULL(p.Symbol, '<symbol?>'), ': ', o.Name) Czynnosc,
+    w.Time     Czas,
+    w.Quantity Ilosc,
+    w.Rate     Stawka,
+    w.Value    Kwota,
+    w.Info     Uwagi
+  FROM Work w
+  LEFT JOIN Operation o ON w.Operation_ID = o.ID
+  LEFT JOIN Product p ON o.Product_ID = p.ID
+  WHERE w.Worker_ID = wr
+    AND w.Date = d
+  ORDER BY w.ID;
+END $$
+
+DROP PROCEDURE IF EXISTS Raport22 $$
+CREATE PROCEDURE Raport22(d1 DATE, d2 DATE, wr INT)
+COMMENT 'miesięczny raport pracownika (zakres dat)'
+READS SQL DATA
+BEGIN
+  SELECT
+    w.Date       Data,
+    WDayPL(w.Date) DTyg,
+    w.State      Status,
+    CONCAT(IFNULL(p.Symbol, '<symbol?>'), ': ', o.Name) Czynnosc,
+    w.Time       Czas,
+    w.Quantity   Ilosc,
+    w.Rate       Stawka,
+    w.Value      Kwota,
+    w.Info       Uwagi
+  FROM Work w
+  LEFT JOIN Operation o ON w.Operation_ID = o.ID
+  LEFT JOIN Product p ON o.Product_ID = p.ID
+  WHERE w.Worker_ID = wr
+    AND w.Date BETWEEN d1 AND d2
+  ORDER BY w.Date, w.ID;
+END $$
+
+DROP PROCEDURE IF EXISTS Raport23 $$
+
+CREATE PROCEDURE Raport23(pr  INT)
+COMMENT 'karta pracy produktu'
+READS SQL DATA
+BEGIN
+  SELECT
+        Numer,
+        Name Operacja,
+        Time Czas,
+        TIME_TO_SEC(Time)            CzasS,        
+        Rate Stawka,
+        ROUND(TIME_TO_SEC(Time) * Rate / 60, 2) Kwota
+  FROM  Operation
+  WHERE Product_ID = pr;
+END $$
+
+DROP PROCEDURE IF EXISTS Raport24 $$
+CREATE PROCEDURE Raport24(d1 DATE, d2 DATE, wr INT)
+COMMENT 'praca pracownika dla zakresu dat'
+READS SQL DATA
+BEGIN
+  SELECT
+    0        Ord,
+    Date     Data,
+    WDayPL(Date) DTyg,
+    State    Status,
+    GetFullOpName(Operation_ID) Czynnosc,
+    Time     Czas,
+    Quantity Ilosc,
+    Rate     Stawka,
+    Value    Kwota,
+    Info     Uwagi
+  FROM Work
+  WHERE Worker_ID = wr
+  AND Date BETWEEN d1 AND d2
+UNION
+  SELECT
+    1        Ord,
+    NULL     Data,
+    NULL     DTyg,
+    NULL     Status,
+    GetFullOpName(Operation_ID) Czynnosc,
+    Time     Czas,
+    CAST(SUM(Quantity) AS SIGNED) Ilosc,
+    Rate     Stawka,
+    SUM(Value)    Kwota,
+    Info     Uwagi
+  FROM Work
+  WHERE Worker_ID = wr
+  AND Date BETWEEN d1 AND d2
+  GROUP BY Czynnosc
+  ORDER BY Czynnosc, Ord, Data;
+END$$
+
+-- One row per worker with entries in the range. Times, norm times and
+-- productivity come from piece-work entries; the amount covers every entry,
+-- day wages included. Wydajnosc is time over norm time in percent, the same
+-- direction as the Productivity of a single entry.
+DROP PROCEDURE IF EXISTS Raport03 $$
+CREATE PROCEDURE Raport03(d1 DATE, d2 DATE)
+COMMENT 'dzienny (wielodniowy) raport zbiorczy pracowników'
+READS SQL DATA
+BEGIN
+  SELECT
+    Pracownik,
+    SEC_TO_TIME(CzasS)  Czas,
+    SEC_TO_TIME(ZNormS) ZNorm,
+    CAST(ROUND(CzasS / NULLIF(ZNormS, 0) * 100, 2) AS DOUBLE) Wydajnosc,
+    kwota,
+    CzasS,
+    ZNormS
+  FROM (
+    SELECT
+      IFNULL(CONCAT(k.LastName, ' ', k.FirstName),
+             CONCAT('<ID ', IFNULL(w.Worker_ID, '?'), '>')) Pracownik,
+      CAST(IFNULL(SUM(IF(w.State = 'P', TIME_TO_SEC(w.Time), 0)), 0) AS SIGNED)    CzasS,
+      CAST(IFNULL(SUM(IF(w.State = 'P', TIME_TO_SEC(w.ExpTime), 0)), 0) AS SIGNED) ZNormS,
+      ROUND(IFNULL(SUM(w.Value), 0), 2) kwota
+    FROM Work w
+    LEFT JOIN Worker k ON w.Worker_ID = k.ID
+    WHERE w.Date BETWEEN d1 AND d2
+    GROUP BY w.Worker_ID
+  ) t
+  ORDER BY Pracownik;
+END $$
+
+-- One row per operation of the product, including operations nobody did in
+-- the range (zero totals). Wydajność as in Raport03.
+DROP PROCEDURE IF EXISTS Raport15 $$
+CREATE PROCEDURE Raport15(d1 DATE, d2 DATE, pr INT)
+COMMENT 'wykonanie produktu w zakresie dat'
+READS SQL DATA
+BEGIN
+  SELECT
+    Produkt,
+    Numer,
+    `Czynność`,
+    `Ilość`,
+    SEC_TO_TIME(CzasS)  Czas,
+    SEC_TO_TIME(ZNormS) ZNorm,
+    CAST(ROUND(CzasS / NULLIF(ZNormS, 0) * 100, 2) AS DOUBLE) `Wydajność`,
+    Kwota,
+    CzasS,
+    ZNormS
+  FROM (
+    SELECT
+      p.Name  Produkt,
+      o.Numer Numer,
+      o.Name  `Czynność`,
+      CAST(IFNULL(SUM(w.Quantity), 0) AS SIGNED)              `Ilość`,
+      CAST(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0) AS SIGNED)     CzasS,
+      CAST(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0) AS SIGNED)  ZNormS,
+      ROUND(IFNULL(SUM(w.Value), 0), 2)                       Kwota,
+      o.ID    OpID
+    FROM Operation o
+    LEFT JOIN Product p ON o.Product_ID = p.ID
+    LEFT JOIN Work w ON w.Operation_ID = o.ID
+                    AND w.State = 'P'
+                    AND w.Date BETWEEN d1 AND d2
+    WHERE o.Product_ID = pr
+    GROUP BY o.ID
+  ) t
+  ORDER BY Numer, OpID;
+END $$
+
+-- ---------------------------------------------------------------------------
+-- Further reports for the report browser
+-- ---------------------------------------------------------------------------
+
+DROP PROCEDURE IF EXISTS RaportPlacMiesieczne $$
+CREATE PROCEDURE RaportPlacMiesieczne(d1 DATE, d2 DATE)
+COMMENT 'płace pracowników w kolejnych miesiącach'
+READS SQL DATA
+BEGIN
+  SELECT
+    IFNULL(CONCAT(k.LastName, ' ', k.FirstName),
+           CONCAT('<ID ', IFNULL(w.Worker_ID, '?'), '>'))          `Pracownik`,
+    DATE_FORMAT(w.Date, '%Y-%m')                                   `Miesiąc`,
+    COUNT(DISTINCT IF(w.State = 'P', w.Date, NULL))                `Dni akordu`,
+    SEC_TO_TIME(IFNULL(SUM(IF(w.State = 'P', TIME_TO_SEC(w.Time), 0)), 0)) `Czas akordu`,
+    ROUND(IFNULL(SUM(IF(w.State = 'P', w.Value, 0)), 0), 2)        `Akord [zł]`,
+    COUNT(DISTINCT IF(w.State = 'D', w.Date, NULL))                `Dniówki`,
+    ROUND(IFNULL(SUM(IF(w.State = 'D', w.Value, 0)), 0), 2)        `Dniówki [zł]`,
+    COUNT(DISTINCT IF(w.State = 'U', w.Date, NULL))                `Urlop [dni]`,
+    COUNT(DISTINCT IF(w.State = 'C', w.Date, NULL))                `Choroba [dni]`,
+    ROUND(IFNULL(SUM(w.Value), 0), 2)                              `Razem [zł]`
+  FROM Work w
+  LEFT JOIN Worker k ON w.Worker_ID = k.ID
+  WHERE w.Date BETWEEN d1 AND d2
+  GROUP BY w.Worker_ID, DATE_FORMAT(w.Date, '%Y-%m')
+  ORDER BY `Pracownik`, `Miesiąc`;
+END $$
+
+-- Productivity in the same direction as a single entry: time worked over
+-- time by norm, in percent (below 100: faster than the norm).
+DROP PROCEDURE IF EXISTS RaportWydajnosc $$
+CREATE PROCEDURE RaportWydajnosc(d1 DATE, d2 DATE)
+COMMENT 'wydajność pracowników w kolejnych miesiącach'
+READS SQL DATA
+BEGIN
+  SELECT
+    `Pracownik`,
+    `Miesiąc`,
+    `Wpisów`,
+    `Wykonań`,
+    SEC_TO_TIME(CzasS)  `Czas pracy`,
+    SEC_TO_TIME(ZNormS) `Czas wg normy`,
+    CAST(ROUND(CzasS / NULLIF(ZNormS, 0) * 100, 2) AS DOUBLE) `Wydajność [%]`,
+    `Kwota [zł]`
+  FROM (
+    SELECT
+      IFNULL(CONCAT(k.LastName, ' ', k.FirstName),
+             CONCAT('<ID ', IFNULL(w.Worker_ID, '?'), '>'))    `Pracownik`,
+      DATE_FORMAT(w.Date, '%Y-%m')                             `Miesiąc`,
+      COUNT(*)                                                 `Wpisów`,
+      CAST(IFNULL(SUM(w.Quantity), 0) AS SIGNED)               `Wykonań`,
+      CAST(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0) AS SIGNED)      CzasS,
+      CAST(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0) AS SIGNED)   ZNormS,
+      ROUND(IFNULL(SUM(w.Value), 0), 2)                        `Kwota [zł]`
+    FROM Work w
+    LEFT JOIN Worker k ON w.Worker_ID = k.ID
+    WHERE w.State = 'P'
+      AND w.Date BETWEEN d1 AND d2
+    GROUP BY w.Worker_ID, DATE_FORMAT(w.Date, '%Y-%m')
+  ) t
+  ORDER BY `Pracownik`, `Miesiąc`;
+END $$
+
+DROP PROCEDURE IF EXISTS RaportProdukcja $$
+CREATE PROCEDURE RaportProdukcja(d1 DATE, d2 DATE, akt BOOL)
+COMMENT 'produkcja według produktów i miesięcy'
+READS SQL DATA
+BEGIN
+  SELECT
+    IFNULL(p.Name, '<produkt?>')                              `Produkt`,
+    p.Symbol                                                  `Symbol`,
+    DATE_FORMAT(w.Date, '%Y-%m')                              `Miesiąc`,
+    COUNT(DISTINCT w.Worker_ID)                               `Pracowników`,
+    CAST(IFNULL(SUM(w.Quantity), 0) AS SIGNED)                `Wykonań`,
+    SEC_TO_TIME(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0))          `Czas pracy`,
+    SEC_TO_TIME(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0))       `Czas wg normy`,
+    ROUND(IFNULL(SUM(w.Value), 0), 2)                         `Kwota [zł]`
+  FROM Work w
+  JOIN Operation o ON w.Operation_ID = o.ID
+  LEFT JOIN Product p ON o.Product_ID = p.ID
+  WHERE w.State = 'P'
+    AND w.Date BETWEEN d1 AND d2
+    AND (NOT akt OR akt IS NULL OR p.Active)
+  GROUP BY o.Product_ID, DATE_FORMAT(w.Date, '%Y-%m')
+  ORDER BY `Produkt`, `Miesiąc`;
+END $$
+
+-- Day by day for one worker: every day with an entry, its states, time,
+-- amount and the share of the daily working time (Param "DTime", minutes).
+DROP PROCEDURE IF EXISTS RaportDniPracownika $$
+CREATE PROCEDURE RaportDniPracownika(d1 DATE, d2 DATE, wr INT)
+COMMENT 'dni pracy pracownika z udziałem w czasie dnia'
+READS SQL DATA
+BEGIN
+  DECLARE dayMin INT DEFAULT
+    (SELECT FLOOR(Flo) FROM Param WHERE Symbol = 'DTime');
+  SELECT
+    w.Date                                                    `Data`,
+    WDayPL(w.Date)                                            `Dzień`,
+    GROUP_CONCAT(DISTINCT w.State ORDER BY w.State SEPARATOR '') `Status`,
+    COUNT(*)                                                  `Wpisów`,
+    SEC_TO_TIME(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0))          `Czas`,
+    SEC_TO_TIME(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0))       `Czas wg normy`,
+    CAST(ROUND(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0) / 60
+               / NULLIF(dayMin, 0) * 100, 0) AS SIGNED)       `Udział w dniu [%]`,
+    ROUND(IFNULL(SUM(w.Value), 0), 2)                         `Kwota [zł]`
+  FROM Work w
+  WHERE w.Worker_ID = wr
+    AND w.Date BETWEEN d1 AND d2
+  GROUP BY w.Date
+  ORDER BY w.Date;
+END $$
+
+-- ---------------------------------------------------------------------------
+-- Procedures the program calls
+-- ---------------------------------------------------------------------------
+
+-- Copies the product (name marked as a copy, dated today) with all its
+-- operations. Returns the new product ID, or NULL when the product is missing.
+DROP PROCEDURE IF EXISTS CopyProduct $$
+CREATE PROCEDURE CopyProduct(pr INT)
+COMMENT 'kopiuje produkt wraz z czynnościami'
+MODIFIES SQL DATA
+BEGIN
+  DECLARE newId INT UNSIGNED DEFAULT NULL;
+  IF EXISTS (SELECT 1 FROM Product WHERE ID = pr) THEN
+    INSERT INTO Product (Name, Symbol, Date, Active)
+      SELECT CONCAT(LEFT(IFNULL(Name, ''), 120), ' (kopia)'), Symbol, CURDATE(), Active
+        FROM Product
+       WHERE ID = pr;
+    SET newId = LAST_INSERT_ID();
+    INSERT INTO Operation (Product_ID, Numer, Name, Time, Rate)
+      SELECT newId, Numer, Name, Time, Rate
+        FROM Operation
+       WHERE Product_ID = pr
+       ORDER BY Numer, ID;
+  END IF;
+  SELECT newId AS ID;
+END $$
+
+-- Inserts n invented piece-work entries in one INSERT ... SELECT: active
+-- workers, operations of active products with a norm time, working days of
+-- the last three months, quantities worth a quarter of an hour to three
+-- hours by norm, times 70-130 % of that; values as the program computes
+-- them for the payment mode in force. Random picks go through numbered
+-- temporary tables, as RAND() inside a join condition is drawn per row pair.
+DROP PROCEDURE IF EXISTS RandomWork $$
+CREATE PROCEDURE RandomWork(n INT)
+COMMENT 'wstawia n losowych wpisów pracy akordowej'
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE cw, co, cd INT DEFAULT 0;
+  DECLARE payMode CHAR(1);
+  DECLARE modeNum INT;
+  DECLARE sqlText TEXT;
+  IF n IS NULL OR n < 1 THEN
+    LEAVE proc;
+  END IF;
+
+  DROP TEMPORARY TABLE IF EXISTS tmpRandWorker;
+  DROP TEMPORARY TABLE IF EXISTS tmpRandOper;
+  DROP TEMPORARY TABLE IF EXISTS tmpRandDay;
+  CREATE TEMPORARY TABLE tmpRandWorker (
+    k  INT UNSIGNED NOT NULL PRIMARY KEY,
+    ID INT UNSIGNED NOT NULL
+  ) ENGINE=MEMORY;
+  CREATE TEMPORARY TABLE tmpRandOper (
+    k    INT UNSIGNED NOT NULL PRIMARY KEY,
+    ID   INT UNSIGNED NOT NULL,
+    Norm INT NOT NULL,
+    Time TIME NOT NULL,
+    Rate DOUBLE NOT NULL
+  ) ENGINE=MEMORY;
+  CREATE TEMPORARY TABLE tmpRandDay (
+    k INT UNSIGNED NOT NULL PRIMARY KEY,
+    d DATE NOT NULL
+  ) ENGINE=MEMORY;
+
+  INSERT INTO tmpRandWorker (k, ID)
+    SELECT ROW_NUMBER() OVER (ORDER BY ID), ID FROM Worker WHERE Active;
+  -- Norm times of 0 would give no expected time; a norm of a day or more
+  -- cannot give a valid expected time of day.
+  INSERT INTO tmpRandOper (k, ID, Norm, Time, Rate)
+    SELECT ROW_NUMBER() OVER (ORDER BY o.ID), o.ID, TIME_TO_SEC(o.Time), o.Time,
+           IFNULL(o.Rate, 0)
+      FROM Operation o
+      JOIN Product p ON o.Product_ID = p.ID
+     WHERE p.Active
+       AND TIME_TO_SEC(o.Time) BETWEEN 1 AND 86399;
+  INSERT INTO tmpRandDay (k, d)
+    SELECT ROW_NUMBER() OVER (ORDER BY seq), CURDATE() - INTERVAL seq DAY
+      FROM seq_1_to_92
+     WHERE WEEKDAY(CURDATE() - INTERVAL seq DAY) < 5;
+
+  SET cw = (SELECT COUNT(*) FROM tmpRandWorker);
+  SET co = (SELECT COUNT(*) FROM tmpRandOper);
+  SET cd = (SELECT COUNT(*) FROM tmpRandDay);
+
+  IF cw > 0 AND co > 0 THEN
+    SET payMode = CMod(NULL);
+    -- The mode goes into the statement as a number: letters compared inside
+    -- dynamic SQL could meet literals of another collation.
+    SET modeNum = CASE payMode WHEN 'M' THEN 1 WHEN 'O' THEN 2 ELSE 0 END;
+    -- r draws the random numbers once per entry (a derived table with LIMIT
+    -- is materialised, never merged into the joins), q fixes the quantity,
+    -- a the time spent; the outer SELECT computes the entry as the program
+    -- does on saving.
+    SET sqlText = CONCAT(
+      'INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, ',
+      'Quantity, Info, DefTime, ExpTime, Productivity, Value, CMod) ',
+      'SELECT d.d, wk.ID, ''P'', a.ID, SEC_TO_TIME(a.Act), a.Rate, a.Qty, NULL, ',
+      'a.Time, SEC_TO_TIME(a.Qty * a.Norm), ',
+      'ROUND(CAST(a.Act AS DOUBLE) / (a.Qty * a.Norm) * 100), ',
+      'CASE ? WHEN 1 THEN a.Norm * a.Rate / 60 * a.Qty ',
+      'WHEN 2 THEN ROUND(a.Norm * a.Rate / 60 * 100 + 0.00000001) / 100 * a.Qty ',
+      'ELSE 0 END, ? ',
+      'FROM (SELECT q.*, LEAST(86399, ROUND(q.Qty * q.Norm * q.tf)) Act ',
+      'FROM (SELECT r.wk, r.dk, r.tf, o.ID, o.Norm, o.Time, o.Rate, ',
+      'LEAST(GREATEST(1, ROUND(r.tgt / o.Norm)), FLOOR(86399 / o.Norm)) Qty ',
+      'FROM (SELECT FLOOR(RAND() * ', cw, ') + 1 wk, ',
+      'FLOOR(RAND() * ', co, ') + 1 ok, ',
+      'FLOOR(RAND() * ', cd, ') + 1 dk, ',
+      '900 + RAND() * 9900 tgt, ',
+      '0.7 + RAND() * 0.6 tf ',
+      'FROM seq_1_to_', n, ' LIMIT ', n, ') r ',
+      'JOIN tmpRandOper o ON o.k = r.ok) q) a ',
+      'JOIN tmpRandWorker wk ON wk.k = a.wk ',
+      'JOIN tmpRandDay d ON d.k = a.dk');
+    PREPARE rwStmt FROM sqlText;
+    EXECUTE rwStmt USING modeNum, payMode;
+    DEALLOCATE PREPARE rwStmt;
+  END IF;
+
+  DROP TEMPORARY TABLE IF EXISTS tmpRandWorker;
+  DROP TEMPORARY TABLE IF EXISTS tmpRandOper;
+  DROP TEMPORARY TABLE IF EXISTS tmpRandDay;
+END $$
+
+-- Rebuilds the report browser's catalogue from the procedures named Raport*
+-- of this database. Parameters become "name type" pairs joined by commas;
+-- BOOL is stored by the server as tinyint(1) and is named back, and integer
+-- types lose their display width, so the browser recognises every type.
+DROP PROCEDURE IF EXISTS CacheListReports $$
+CREATE PROCEDURE CacheListReports()
+COMMENT 'odświeża listę raportów ReportsList'
+MODIFIES SQL DATA
+BEGIN
+  DELETE FROM ReportsList;
+  INSERT INTO ReportsList (name, comment, params, body)
+    SELECT
+      r.ROUTINE_NAME,
+      LEFT(r.ROUTINE_COMMENT, 64),
+      LEFT(IFNULL((
+        SELECT GROUP_CONCAT(
+                 CONCAT(pa.PARAMETER_NAME, ' ',
+                        CASE
+                          WHEN pa.DTD_IDENTIFIER LIKE 'tinyint(1)%' THEN 'bool'
+                          WHEN pa.DATA_TYPE IN ('tinyint', 'smallint', 'mediumint', 'int', 'bigint')
+                            THEN pa.DATA_TYPE
+                          ELSE pa.DTD_IDENTIFIER
+                        END)
+                 ORDER BY pa.ORDINAL_POSITION SEPARATOR ',')
+          FROM information_schema.PARAMETERS pa
+         WHERE pa.SPECIFIC_SCHEMA = r.ROUTINE_SCHEMA
+           AND pa.SPECIFIC_NAME = r.SPECIFIC_NAME
+           AND pa.ROUTINE_TYPE = 'PROCEDURE'
+           AND pa.ORDINAL_POSITION > 0), ''), 255),
+      LEFT(r.ROUTINE_DEFINITION, 65535)
+    FROM information_schema.ROUTINES r
+    WHERE r.ROUTINE_SCHEMA = DATABASE()
+      AND r.ROUTINE_TYPE = 'PROCEDURE'
+      AND r.ROUTINE_NAME LIKE 'Raport%'
+    ORDER BY r.ROUTINE_NAME;
+END $$
+
+DELIMITER ;
+
+CALL CacheListReports();
