@@ -34,7 +34,7 @@ QString TAppDefaults::passwordKeyText() const
     const QString key = value(QStringLiteral("keytext"));
     if (key.isEmpty())
         throw TError(QStringLiteral("Brak klucza haseł w pliku ustawień %1.").arg(QDir::toNativeSeparators(fileName())),
-                     QStringLiteral("Plik jest częścią instalacji programu; proszę go odtworzyć."));
+            QStringLiteral("Plik jest częścią instalacji programu; proszę go odtworzyć."));
     return key;
 }
 

@@ -27,9 +27,9 @@ bool hasTable(TMyConnection& connection, const QString& schema, const QString& t
 
 bool hasSchema(TMyConnection& connection, const QString& schema)
 {
-    const TExecResult r = connection.execute(
-        QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :s"),
-        {{QStringLiteral("s"), schema}});
+    const TExecResult r
+        = connection.execute(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :s"),
+            {{QStringLiteral("s"), schema}});
     return r.first().value(0, 0).toLongLong() > 0;
 }
 
@@ -55,7 +55,7 @@ bool TDatabaseSetup::ensureSystemTables(TMyConnection& connection, const TLogFN&
     const QString script = systemTablesScript();
     if (!QFile::exists(script))
         throw TError(QStringLiteral("Brak skryptu tabel systemowych serwera bazy danych: %1").arg(script),
-                     QStringLiteral("Proszę zainstalować pakiet mariadb-server-core."));
+            QStringLiteral("Proszę zainstalować pakiet mariadb-server-core."));
     if (log)
         log(QStringLiteral("Tworzenie tabel systemowych serwera"));
     connection.execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS mysql"));
@@ -77,8 +77,8 @@ bool TDatabaseSetup::ensureDatabase(TMyConnection& connection, const QString& na
     if (log)
         log(QStringLiteral("Tworzenie bazy danych %1").arg(name));
     if (!existed)
-        connection.execute(QStringLiteral("CREATE DATABASE %1 CHARACTER SET cp1250 COLLATE cp1250_polish_ci")
-                               .arg(quotedName(name)));
+        connection.execute(
+            QStringLiteral("CREATE DATABASE %1 CHARACTER SET cp1250 COLLATE cp1250_polish_ci").arg(quotedName(name)));
     connection.selectDatabase(name);
     try {
         runSchema(connection);

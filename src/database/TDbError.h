@@ -11,8 +11,7 @@ public:
         : TError(message)
         , m_code(code)
         , m_sqlState(sqlState)
-    {
-    }
+    { }
 
     unsigned int code() const noexcept { return m_code; }
     const QString& sqlState() const noexcept { return m_sqlState; }

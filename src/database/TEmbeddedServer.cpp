@@ -34,15 +34,15 @@ void requireWritableFolder(const QString& path)
     if (info.exists() && !info.isDir())
         throw TError(QStringLiteral("Nie można utworzyć folderu danych: %1 jest plikiem, a nie folderem.")
                          .arg(QDir::toNativeSeparators(path)),
-                     QStringLiteral("Proszę usunąć lub przenieść ten plik."));
+            QStringLiteral("Proszę usunąć lub przenieść ten plik."));
     if (!info.exists() && !QDir().mkpath(path))
         throw TError(QStringLiteral("Nie można utworzyć folderu danych %1.").arg(QDir::toNativeSeparators(path)),
-                     QStringLiteral("Folder programu nie pozwala na zapis."));
+            QStringLiteral("Folder programu nie pozwala na zapis."));
     // The permission bits do not bind root, so try a real write.
     QFile probe(QDir(path).filePath(QStringLiteral(".brenviks-write-test")));
     if (!probe.open(QIODevice::WriteOnly))
         throw TError(QStringLiteral("Folder danych %1 nie pozwala na zapis.").arg(QDir::toNativeSeparators(path)),
-                     QStringLiteral("Proszę sprawdzić uprawnienia do folderu."));
+            QStringLiteral("Proszę sprawdzić uprawnienia do folderu."));
     probe.close();
     probe.remove();
 }
@@ -52,7 +52,7 @@ void requireWritableFolder(const QString& path)
 QStringList TEmbeddedServer::serverArguments(const QString& workDir, const QStringList& extraArguments)
 {
     const QDir dir(workDir);
-    QStringList args{
+    QStringList args {
         QStringLiteral("brenviks"),
         QStringLiteral("--basedir=") + dir.absolutePath(),
         QStringLiteral("--datadir=") + dir.absoluteFilePath(QStringLiteral("data")),
@@ -87,9 +87,9 @@ void TEmbeddedServer::start(const QString& workDir, const QStringList& extraArgu
         if (lock->error() == QLockFile::LockFailedError)
             throw TError(QStringLiteral("Baza danych w folderze %1 jest używana przez inną kopię programu.")
                              .arg(QDir::toNativeSeparators(dataDir)),
-                         QStringLiteral("Proszę zamknąć drugą kopię programu i spróbować ponownie."));
+                QStringLiteral("Proszę zamknąć drugą kopię programu i spróbować ponownie."));
         throw TError(QStringLiteral("Nie można zablokować folderu danych %1.").arg(QDir::toNativeSeparators(dataDir)),
-                     QStringLiteral("Proszę sprawdzić uprawnienia do folderu."));
+            QStringLiteral("Proszę sprawdzić uprawnienia do folderu."));
     }
 
     const QStringList args = serverArguments(workDir, extraArguments);
@@ -102,8 +102,9 @@ void TEmbeddedServer::start(const QString& workDir, const QStringList& extraArgu
     argv.push_back(nullptr);
     static const char* groups[] = {"brenviks_embedded", nullptr};
     if (mysql_library_init(static_cast<int>(storage.size()), argv.data(), const_cast<char**>(groups)) != 0)
-        throw TError(QStringLiteral("Nie można uruchomić bazy danych w folderze %1.").arg(QDir::toNativeSeparators(dataDir)),
-                     QStringLiteral("Pliki bazy mogą być uszkodzone. Proszę odtworzyć bazę z kopii zapasowej."));
+        throw TError(
+            QStringLiteral("Nie można uruchomić bazy danych w folderze %1.").arg(QDir::toNativeSeparators(dataDir)),
+            QStringLiteral("Pliki bazy mogą być uszkodzone. Proszę odtworzyć bazę z kopii zapasowej."));
     s.started = true;
     s.local = true;
     s.dataDir = dataDir;

@@ -148,8 +148,7 @@ TResultSet readResult(MYSQL_RES* res, bool utf8)
 
 TMyConnection::TMyConnection(TConnectionSettings settings)
     : m_settings(std::move(settings))
-{
-}
+{ }
 
 TMyConnection::~TMyConnection()
 {
@@ -182,10 +181,10 @@ void TMyConnection::open()
     const QByteArray password = m_settings.password.toUtf8();
     const QByteArray database = m_settings.database.toUtf8();
     if (!mysql_real_connect(handle, embedded ? nullptr : host.constData(), user.isEmpty() ? nullptr : user.constData(),
-                            password.constData(), database.isEmpty() ? nullptr : database.constData(),
-                            embedded ? 0 : m_settings.port, nullptr, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
-        const TDbError error(QString::fromUtf8(mysql_error(handle)), mysql_errno(handle),
-                             QString::fromLatin1(mysql_sqlstate(handle)));
+            password.constData(), database.isEmpty() ? nullptr : database.constData(), embedded ? 0 : m_settings.port,
+            nullptr, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+        const TDbError error(
+            QString::fromUtf8(mysql_error(handle)), mysql_errno(handle), QString::fromLatin1(mysql_sqlstate(handle)));
         mysql_close(handle);
         throw error;
     }
@@ -209,7 +208,8 @@ void TMyConnection::requireOpen() const
 void TMyConnection::fail() const
 {
     const char* message = mysql_error(m_handle);
-    const QString text = isUtf8(m_settings.characterSet) ? QString::fromUtf8(message) : Cp1250::decode(QByteArray(message));
+    const QString text
+        = isUtf8(m_settings.characterSet) ? QString::fromUtf8(message) : Cp1250::decode(QByteArray(message));
     throw TDbError(text, mysql_errno(m_handle), QString::fromLatin1(mysql_sqlstate(m_handle)));
 }
 
@@ -260,7 +260,8 @@ QByteArray TMyConnection::bind(const QString& sql, const TSqlParams& params) con
             return text.toUtf8();
         const QString s = text.toString();
         if (!Cp1250::canEncode(s))
-            throw TError(QStringLiteral("Tekst zawiera znaki, których baza danych nie może zapisać: %1").arg(s.left(60)));
+            throw TError(
+                QStringLiteral("Tekst zawiera znaki, których baza danych nie może zapisać: %1").arg(s.left(60)));
         return Cp1250::encode(s);
     };
     if (params.isEmpty())
@@ -322,14 +323,16 @@ QByteArray TMyConnection::literal(const QVariant& value) const
             raw = text.toUtf8();
         } else {
             if (!Cp1250::canEncode(text))
-                throw TError(QStringLiteral("Tekst zawiera znaki, których baza danych nie może zapisać: %1").arg(text.left(60)));
+                throw TError(
+                    QStringLiteral("Tekst zawiera znaki, których baza danych nie może zapisać: %1").arg(text.left(60)));
             raw = Cp1250::encode(text);
         }
     }
     QByteArray escaped(raw.size() * 2 + 1, Qt::Uninitialized);
     unsigned long length = 0;
     if (m_handle) {
-        length = mysql_real_escape_string(m_handle, escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()));
+        length = mysql_real_escape_string(
+            m_handle, escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()));
     } else {
         length = mysql_escape_string(escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()));
     }

@@ -14,7 +14,11 @@ struct st_mysql;
 /// TEmbeddedServer) or a MariaDB/MySQL server.
 struct TConnectionSettings
 {
-    enum class Kind { Embedded, Server };
+    enum class Kind
+    {
+        Embedded,
+        Server
+    };
 
     Kind kind = Kind::Embedded;
     QString host = QStringLiteral("localhost");

@@ -40,8 +40,7 @@ QVariant firstValue(const TExecResult& r)
 
 TMyHelper::TMyHelper(TMyConnection& connection)
     : mc(connection)
-{
-}
+{ }
 
 TMyHelper::TMyHelper(TMyConnection& connection, const QString& iniFileName)
     : mc(connection)
@@ -80,9 +79,9 @@ bool TMyHelper::ConnectFromIni(TMyConnection& connection, const QString& iniFile
             settings.password = PasswordCrypto::DecryptPassword(pass, PasswordKeyText());
         } catch (const TError& e) {
             throw TError(QStringLiteral("Nie można odczytać hasła połączenia z serwerem bazy danych."),
-                         QStringLiteral("Wartość \"pass\" w sekcji [connect] pliku %1 jest uszkodzona (%2). "
-                                        "Proszę wpisać hasło jawnym tekstem i ustawić \"code\" na 0.")
-                             .arg(iniFileName, e.message()));
+                QStringLiteral("Wartość \"pass\" w sekcji [connect] pliku %1 jest uszkodzona (%2). "
+                               "Proszę wpisać hasło jawnym tekstem i ustawić \"code\" na 0.")
+                    .arg(iniFileName, e.message()));
         }
     }
     settings.characterSet = QStringLiteral("cp1250");
@@ -186,7 +185,8 @@ TIndexedList TMyHelper::IndexedList(const QString& statement)
 
 QString TMyHelper::callStatement(const QString& procedure, qsizetype count)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
+    static const QRegularExpression identifier(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
     if (!identifier.match(procedure).hasMatch())
         throw TError(QStringLiteral("Nieprawidłowa nazwa procedury: %1").arg(procedure));
     QStringList placeholders;
@@ -252,8 +252,8 @@ bool TMyHelper::RestoreFromFile(const QString& fileName)
 
 TParamRec TMyHelper::GetParam(const QString& symbol)
 {
-    const TExecResult r = mc.execute(QStringLiteral("SELECT Str, Flo FROM Param WHERE Symbol = :symbol"),
-                                     {{QStringLiteral("symbol"), symbol}});
+    const TExecResult r = mc.execute(
+        QStringLiteral("SELECT Str, Flo FROM Param WHERE Symbol = :symbol"), {{QStringLiteral("symbol"), symbol}});
     TParamRec rec;
     if (r.hasResultSet() && !r.first().isEmpty()) {
         rec.Str = r.first().value(0, 0).toString();
@@ -265,33 +265,33 @@ TParamRec TMyHelper::GetParam(const QString& symbol)
 QString TMyHelper::GetParamS(const QString& symbol)
 {
     return firstValue(mc.execute(QStringLiteral("SELECT Str FROM Param WHERE Symbol = :symbol"),
-                                 {{QStringLiteral("symbol"), symbol}}))
+                          {{QStringLiteral("symbol"), symbol}}))
         .toString();
 }
 
 double TMyHelper::GetParamF(const QString& symbol)
 {
     return firstValue(mc.execute(QStringLiteral("SELECT Flo FROM Param WHERE Symbol = :symbol"),
-                                 {{QStringLiteral("symbol"), symbol}}))
+                          {{QStringLiteral("symbol"), symbol}}))
         .toDouble();
 }
 
 void TMyHelper::SetParam(const QString& symbol, const TParamRec& value)
 {
     mc.execute(QStringLiteral("REPLACE INTO Param (Symbol, Str, Flo) VALUES (:symbol, :str, :flo)"),
-               {{QStringLiteral("symbol"), symbol}, {QStringLiteral("str"), value.Str}, {QStringLiteral("flo"), value.Flo}});
+        {{QStringLiteral("symbol"), symbol}, {QStringLiteral("str"), value.Str}, {QStringLiteral("flo"), value.Flo}});
 }
 
 void TMyHelper::SetParamS(const QString& symbol, const QString& value)
 {
     mc.execute(QStringLiteral("REPLACE INTO Param (Symbol, Str, Flo) VALUES (:symbol, :str, NULL)"),
-               {{QStringLiteral("symbol"), symbol}, {QStringLiteral("str"), value}});
+        {{QStringLiteral("symbol"), symbol}, {QStringLiteral("str"), value}});
 }
 
 void TMyHelper::SetParamF(const QString& symbol, double value)
 {
     mc.execute(QStringLiteral("REPLACE INTO Param (Symbol, Str, Flo) VALUES (:symbol, NULL, :flo)"),
-               {{QStringLiteral("symbol"), symbol}, {QStringLiteral("flo"), value}});
+        {{QStringLiteral("symbol"), symbol}, {QStringLiteral("flo"), value}});
 }
 
 void TMyHelper::FileToParam(const QString& fileName, const QString& symbol)

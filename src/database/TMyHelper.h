@@ -62,18 +62,15 @@ public:
     QVariant Query(const QString& statement);
     TVarArr QueryList(const QString& statement);
     TVarArr QueryFields(const QString& statement);
-    template<typename... Args>
-    QVariant Query(const QString& format, const Args&... args)
+    template<typename... Args> QVariant Query(const QString& format, const Args&... args)
     {
         return Query(Format(format, {QVariant::fromValue(args)...}));
     }
-    template<typename... Args>
-    TVarArr QueryList(const QString& format, const Args&... args)
+    template<typename... Args> TVarArr QueryList(const QString& format, const Args&... args)
     {
         return QueryList(Format(format, {QVariant::fromValue(args)...}));
     }
-    template<typename... Args>
-    TVarArr QueryFields(const QString& format, const Args&... args)
+    template<typename... Args> TVarArr QueryFields(const QString& format, const Args&... args)
     {
         return QueryFields(Format(format, {QVariant::fromValue(args)...}));
     }

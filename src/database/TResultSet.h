@@ -11,8 +11,8 @@ struct TDbColumn
     QString name;
     QString table;
     QMetaType::Type type = QMetaType::UnknownType; ///< the variant type its values arrive in
-    int serverType = 0;                            ///< the C API's enum_field_types
-    unsigned long length = 0;                      ///< display width in characters
+    int serverType = 0; ///< the C API's enum_field_types
+    unsigned long length = 0; ///< display width in characters
     unsigned int decimals = 0;
     bool isUnsigned = false;
     bool isNotNull = false;

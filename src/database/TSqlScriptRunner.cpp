@@ -10,8 +10,7 @@
 
 TSqlScriptRunner::TSqlScriptRunner(TMyConnection& connection)
     : m_connection(connection)
-{
-}
+{ }
 
 int TSqlScriptRunner::run(const QString& script)
 {
@@ -31,7 +30,7 @@ int TSqlScriptRunner::run(const QString& script)
                              .arg(i + 1)
                              .arg(statement.line)
                              .arg(e.message()),
-                         shown);
+                shown);
         }
     }
     return count;

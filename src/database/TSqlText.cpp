@@ -34,8 +34,7 @@ bool startsLineComment(const QString& s, qsizetype i)
 {
     if (s.at(i) == u'#')
         return true;
-    return s.at(i) == u'-' && i + 1 < s.size() && s.at(i + 1) == u'-'
-        && (i + 2 >= s.size() || s.at(i + 2).isSpace());
+    return s.at(i) == u'-' && i + 1 < s.size() && s.at(i + 1) == u'-' && (i + 2 >= s.size() || s.at(i + 2).isSpace());
 }
 
 bool startsBlockComment(const QString& s, qsizetype i)
@@ -63,7 +62,7 @@ QList<TPlaceholder> placeholders(const QString& sql)
             const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
             i = end < 0 ? sql.size() : end + 2;
         } else if (c == u':' && i + 1 < sql.size() && (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_')
-                   && (i == 0 || sql.at(i - 1) != u':')) {
+            && (i == 0 || sql.at(i - 1) != u':')) {
             qsizetype end = i + 1;
             while (end < sql.size() && isNameChar(sql.at(end)))
                 ++end;
@@ -147,8 +146,7 @@ QList<TScriptStatement> splitScript(const QString& script)
                     statementLine = line;
                 blank = false;
                 current += rest.left(end + 2 - i);
-            }
-            else if (!blank)
+            } else if (!blank)
                 current += u' ';
             countLines(i, end + 2);
             i = end + 2;

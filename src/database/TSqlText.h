@@ -10,7 +10,7 @@ namespace TSqlText {
 struct TPlaceholder
 {
     qsizetype position = 0; ///< of the colon
-    qsizetype length = 0;   ///< colon and name
+    qsizetype length = 0; ///< colon and name
     QString name;
 };
 

@@ -18,8 +18,7 @@ bool same(const QString& a, const QString& b)
 
 TIniFile::TIniFile(const QString& fileName)
     : m_fileName(fileName)
-{
-}
+{ }
 
 bool TIniFile::exists() const
 {
@@ -89,8 +88,8 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int defaul
 {
     const QString text = ReadString(section, key).trimmed();
     bool ok = false;
-    const int value = text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16)
-                                                                                 : text.toInt(&ok);
+    const int value
+        = text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16) : text.toInt(&ok);
     return ok ? value : defaultValue;
 }
 
@@ -133,11 +132,11 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
                     insertAt = k + 1;
             }
         }
-        TLine line{key + u'=' + value, section, key, value, false};
+        TLine line {key + u'=' + value, section, key, value, false};
         if (insertAt < 0) {
             if (!m_lines.isEmpty())
-                m_lines.append(TLine{QString(), m_lines.constLast().section, {}, {}, false});
-            m_lines.append(TLine{u'[' + section + u']', section, {}, {}, true});
+                m_lines.append(TLine {QString(), m_lines.constLast().section, {}, {}, false});
+            m_lines.append(TLine {u'[' + section + u']', section, {}, {}, true});
             m_lines.append(line);
         } else {
             m_lines.insert(insertAt, line);

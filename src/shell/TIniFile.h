@@ -41,7 +41,7 @@ private:
     {
         QString text;
         QString section; ///< section the line belongs to (for a header: its own name)
-        QString key;     ///< empty for headers, comments and blank lines
+        QString key; ///< empty for headers, comments and blank lines
         QString value;
         bool header = false;
     };

@@ -41,7 +41,8 @@ void TestMyConnection::polishTextRoundTrip()
     auto& c = db->connection();
     const QString text = u"Zażółć gęślą jaźń ŻÓŁW €"_qs;
     c.execute(QStringLiteral("INSERT INTO t (txt) VALUES (:t)"), {{u"t"_qs, text}});
-    const auto r = c.execute(QStringLiteral("SELECT txt, HEX(txt), CHAR_LENGTH(txt) FROM t WHERE txt = :t"), {{u"t"_qs, text}});
+    const auto r
+        = c.execute(QStringLiteral("SELECT txt, HEX(txt), CHAR_LENGTH(txt) FROM t WHERE txt = :t"), {{u"t"_qs, text}});
     QCOMPARE(r.first().rowCount(), 1);
     QCOMPARE(r.first().value(0, 0).toString(), text);
     // Stored as cp1250 bytes: one byte a letter, "ż" is 0xBF.
@@ -59,15 +60,9 @@ void TestMyConnection::valueTypes()
     c.execute(QStringLiteral("DELETE FROM t"));
     c.execute(QStringLiteral("INSERT INTO t (txt, d, tm, dt, f, b, n, dec2, bin) VALUES"
                              " (:txt, :d, :tm, :dt, :f, :b, :n, :dec2, :bin)"),
-              {{u"txt"_qs, QVariant()},
-               {u"d"_qs, QDate(2013, 5, 31)},
-               {u"tm"_qs, QTime(7, 30, 59)},
-               {u"dt"_qs, QDateTime(QDate(2020, 2, 29), QTime(23, 59, 1))},
-               {u"f"_qs, 0.1 + 0.2},
-               {u"b"_qs, true},
-               {u"n"_qs, -42},
-               {u"dec2"_qs, 1234.5},
-               {u"bin"_qs, QByteArray("\x00\x01\xff", 3)}});
+        {{u"txt"_qs, QVariant()}, {u"d"_qs, QDate(2013, 5, 31)}, {u"tm"_qs, QTime(7, 30, 59)},
+            {u"dt"_qs, QDateTime(QDate(2020, 2, 29), QTime(23, 59, 1))}, {u"f"_qs, 0.1 + 0.2}, {u"b"_qs, true},
+            {u"n"_qs, -42}, {u"dec2"_qs, 1234.5}, {u"bin"_qs, QByteArray("\x00\x01\xff", 3)}});
     const auto r = c.execute(QStringLiteral("SELECT id, txt, d, tm, dt, f, b, n, dec2, bin, SUM(n), "
                                             "SEC_TO_TIME(100000), '0000-00-00' + INTERVAL 0 DAY FROM t"));
     const TResultSet& s = r.first();
@@ -149,8 +144,8 @@ void TestMyConnection::insertIdAndAffectedRows()
 void TestMyConnection::unencodableTextIsRefused()
 {
     // Text the code page cannot hold must not be stored as question marks.
-    QVERIFY_THROWS_EXCEPTION(TError, db->connection().execute(QStringLiteral("INSERT INTO t (txt) VALUES (:t)"),
-                                                              {{u"t"_qs, u"Привет"_qs}}));
+    QVERIFY_THROWS_EXCEPTION(
+        TError, db->connection().execute(QStringLiteral("INSERT INTO t (txt) VALUES (:t)"), {{u"t"_qs, u"Привет"_qs}}));
 }
 
 QTEST_GUILESS_MAIN(TestMyConnection)

@@ -52,13 +52,14 @@ void TestMyHelper::format_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QVariantList>("args");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("integer") << u"SELECT %d"_qs << QVariantList{42} << u"SELECT 42"_qs;
-    QTest::newRow("negative 64-bit") << u"%d"_qs << QVariantList{qlonglong(-5000000000)} << u"-5000000000"_qs;
-    QTest::newRow("text verbatim") << u"Date = \"%s\""_qs << QVariantList{u"2013-05-31"_qs} << u"Date = \"2013-05-31\""_qs;
-    QTest::newRow("float half") << u"%f"_qs << QVariantList{0.5} << u"0.50"_qs;
-    QTest::newRow("float rounds") << u"%f"_qs << QVariantList{2.0 / 3.0} << u"0.67"_qs;
-    QTest::newRow("percent") << u"LIKE \"%%%s%%\""_qs << QVariantList{u"A"_qs} << u"LIKE \"%A%\""_qs;
-    QTest::newRow("mixed") << u"UPDATE Worker SET ID = %d WHERE ID = %d"_qs << QVariantList{1, 7}
+    QTest::newRow("integer") << u"SELECT %d"_qs << QVariantList {42} << u"SELECT 42"_qs;
+    QTest::newRow("negative 64-bit") << u"%d"_qs << QVariantList {qlonglong(-5000000000)} << u"-5000000000"_qs;
+    QTest::newRow("text verbatim") << u"Date = \"%s\""_qs << QVariantList {u"2013-05-31"_qs}
+                                   << u"Date = \"2013-05-31\""_qs;
+    QTest::newRow("float half") << u"%f"_qs << QVariantList {0.5} << u"0.50"_qs;
+    QTest::newRow("float rounds") << u"%f"_qs << QVariantList {2.0 / 3.0} << u"0.67"_qs;
+    QTest::newRow("percent") << u"LIKE \"%%%s%%\""_qs << QVariantList {u"A"_qs} << u"LIKE \"%A%\""_qs;
+    QTest::newRow("mixed") << u"UPDATE Worker SET ID = %d WHERE ID = %d"_qs << QVariantList {1, 7}
                            << u"UPDATE Worker SET ID = 1 WHERE ID = 7"_qs;
 }
 
@@ -90,10 +91,11 @@ void TestMyHelper::formatIgnoresLocale()
 void TestMyHelper::queryResults()
 {
     TMyHelper& my = db->my();
-    const QVariant id = my.Query(u"   insert into Worker (FirstName, LastName, Active) VALUES ('Jan', 'Kowalski', 1)"_qs);
+    const QVariant id
+        = my.Query(u"   insert into Worker (FirstName, LastName, Active) VALUES ('Jan', 'Kowalski', 1)"_qs);
     QVERIFY(id.toLongLong() > 0);
-    const QVariant id2 = my.Query(u"INSERT INTO Worker (FirstName, LastName, Active) VALUES ('%s', '%s', %d)"_qs,
-                                  u"Anna"_qs, u"Nowak"_qs, 1);
+    const QVariant id2 = my.Query(
+        u"INSERT INTO Worker (FirstName, LastName, Active) VALUES ('%s', '%s', %d)"_qs, u"Anna"_qs, u"Nowak"_qs, 1);
     QCOMPARE(id2.toLongLong(), id.toLongLong() + 1);
     QCOMPARE(my.Query(u"UPDATE Worker SET Active = 0"_qs).toLongLong(), 2);
     QCOMPARE(my.Query(u"SELECT LastName FROM Worker WHERE ID = %d"_qs, id.toLongLong()).toString(), u"Kowalski"_qs);
@@ -106,10 +108,10 @@ void TestMyHelper::queryLists()
     TMyHelper& my = db->my();
     my.Query(u"INSERT INTO Worker (FirstName, LastName, Active) VALUES ('Jan', 'Kowalski', 1), ('Ewa', 'Łęcka', 1)"_qs);
     const TVarArr names = my.QueryList(u"SELECT LastName FROM Worker ORDER BY LastName"_qs);
-    QCOMPARE(names, (TVarArr{u"Kowalski"_qs, u"Łęcka"_qs}));
-    QCOMPARE(my.QueryList(u"DELETE FROM Worker WHERE LastName = 'nobody'"_qs), (TVarArr{qlonglong(0)}));
+    QCOMPARE(names, (TVarArr {u"Kowalski"_qs, u"Łęcka"_qs}));
+    QCOMPARE(my.QueryList(u"DELETE FROM Worker WHERE LastName = 'nobody'"_qs), (TVarArr {qlonglong(0)}));
     const TVarArr fields = my.QueryFields(u"SELECT FirstName, LastName FROM Worker ORDER BY ID"_qs);
-    QCOMPARE(fields, (TVarArr{u"Jan"_qs, u"Kowalski"_qs}));
+    QCOMPARE(fields, (TVarArr {u"Jan"_qs, u"Kowalski"_qs}));
     const TVarArr none = my.QueryFields(u"SELECT FirstName, LastName FROM Worker WHERE ID < 0"_qs);
     QCOMPARE(none.size(), 2);
     QVERIFY(none.at(0).isNull() && none.at(1).isNull());
@@ -143,7 +145,7 @@ void TestMyHelper::paramStore()
     my.SetParamS(u"DTime"_qs, u"tekst ąę"_qs); // a write replaces the whole row
     QCOMPARE(my.GetParamF(u"DTime"_qs), 0.0);
     QCOMPARE(my.GetParamS(u"DTime"_qs), u"tekst ąę"_qs);
-    my.SetParam(u"Both"_qs, TParamRec{u"s"_qs, 2.5});
+    my.SetParam(u"Both"_qs, TParamRec {u"s"_qs, 2.5});
     const TParamRec rec = my.GetParam(u"Both"_qs);
     QCOMPARE(rec.Str, u"s"_qs);
     QCOMPARE(rec.Flo, 2.5);
@@ -170,9 +172,10 @@ void TestMyHelper::restoreFromFile()
     const QString path = tmp.filePath(u"script.sql"_qs);
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(Cp1250::encode(u"-- przykład\nINSERT INTO Worker (FirstName, LastName) VALUES ('Józef', 'Żak; Sp.');\n"
-                           "DELIMITER $$\nCREATE FUNCTION twice(x INT) RETURNS INT DETERMINISTIC BEGIN RETURN x * 2; END $$\n"
-                           "DELIMITER ;\nINSERT INTO Param (Symbol, Flo) VALUES ('T', twice(21));\n"_qs));
+    f.write(Cp1250::encode(
+        u"-- przykład\nINSERT INTO Worker (FirstName, LastName) VALUES ('Józef', 'Żak; Sp.');\n"
+        "DELIMITER $$\nCREATE FUNCTION twice(x INT) RETURNS INT DETERMINISTIC BEGIN RETURN x * 2; END $$\n"
+        "DELIMITER ;\nINSERT INTO Param (Symbol, Flo) VALUES ('T', twice(21));\n"_qs));
     f.close();
     QVERIFY(db->my().RestoreFromFile(path));
     QCOMPARE(db->my().Query(u"SELECT LastName FROM Worker"_qs).toString(), u"Żak; Sp."_qs);
@@ -197,7 +200,7 @@ void TestMyHelper::restoreReportsFailingStatement()
         QVERIFY(e.footer().contains(u"INSERT INTO Nowhere"_qs));
     }
     // What ran before the failure stays, nothing after it runs.
-    QCOMPARE(db->my().QueryList(u"SELECT LastName FROM Worker"_qs), (TVarArr{u"B"_qs}));
+    QCOMPARE(db->my().QueryList(u"SELECT LastName FROM Worker"_qs), (TVarArr {u"B"_qs}));
 }
 
 void TestMyHelper::connectEmbeddedIgnoresIni()

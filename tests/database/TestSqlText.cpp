@@ -20,13 +20,14 @@ void TestSqlText::placeholders_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("plain") << u"SELECT * FROM Work WHERE ID = :id AND Date > :d1"_qs << QStringList{u"id"_qs, u"d1"_qs};
-    QTest::newRow("in quotes") << u"SELECT ':x', \":y\", `:z` FROM t WHERE a = :a"_qs << QStringList{u"a"_qs};
-    QTest::newRow("assignment") << u"SELECT @v := 1, :p"_qs << QStringList{u"p"_qs};
-    QTest::newRow("time literal") << u"SELECT '12:30:00' + :t"_qs << QStringList{u"t"_qs};
-    QTest::newRow("comments") << u"SELECT 1 -- :no\n/* :nor */ + :yes # :never"_qs << QStringList{u"yes"_qs};
-    QTest::newRow("escaped quote") << u"SELECT 'it\\'s :not', :p"_qs << QStringList{u"p"_qs};
-    QTest::newRow("call") << u"CALL Raport22(:p0,:p1,:p2)"_qs << QStringList{u"p0"_qs, u"p1"_qs, u"p2"_qs};
+    QTest::newRow("plain") << u"SELECT * FROM Work WHERE ID = :id AND Date > :d1"_qs
+                           << QStringList {u"id"_qs, u"d1"_qs};
+    QTest::newRow("in quotes") << u"SELECT ':x', \":y\", `:z` FROM t WHERE a = :a"_qs << QStringList {u"a"_qs};
+    QTest::newRow("assignment") << u"SELECT @v := 1, :p"_qs << QStringList {u"p"_qs};
+    QTest::newRow("time literal") << u"SELECT '12:30:00' + :t"_qs << QStringList {u"t"_qs};
+    QTest::newRow("comments") << u"SELECT 1 -- :no\n/* :nor */ + :yes # :never"_qs << QStringList {u"yes"_qs};
+    QTest::newRow("escaped quote") << u"SELECT 'it\\'s :not', :p"_qs << QStringList {u"p"_qs};
+    QTest::newRow("call") << u"CALL Raport22(:p0,:p1,:p2)"_qs << QStringList {u"p0"_qs, u"p1"_qs, u"p2"_qs};
 }
 
 void TestSqlText::placeholders()
@@ -45,24 +46,25 @@ void TestSqlText::splitScript_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("statements");
-    QTest::newRow("two statements") << u"SELECT 1;\nSELECT 2;"_qs << QStringList{u"SELECT 1"_qs, u"SELECT 2"_qs};
-    QTest::newRow("no final delimiter") << u"SELECT 1;\nSELECT 2"_qs << QStringList{u"SELECT 1"_qs, u"SELECT 2"_qs};
+    QTest::newRow("two statements") << u"SELECT 1;\nSELECT 2;"_qs << QStringList {u"SELECT 1"_qs, u"SELECT 2"_qs};
+    QTest::newRow("no final delimiter") << u"SELECT 1;\nSELECT 2"_qs << QStringList {u"SELECT 1"_qs, u"SELECT 2"_qs};
     QTest::newRow("delimiter in text") << u"INSERT INTO t VALUES ('a;b', \"c;d\");"_qs
-                                       << QStringList{u"INSERT INTO t VALUES ('a;b', \"c;d\")"_qs};
+                                       << QStringList {u"INSERT INTO t VALUES ('a;b', \"c;d\")"_qs};
     QTest::newRow("comments dropped") << u"-- head; comment\nSELECT 1; # tail;\n/* block; */SELECT 2;"_qs
-                                      << QStringList{u"SELECT 1"_qs, u"SELECT 2"_qs};
+                                      << QStringList {u"SELECT 1"_qs, u"SELECT 2"_qs};
     QTest::newRow("executable comment kept") << u"/*!40101 SET NAMES cp1250 */;\nSELECT 1;"_qs
-                                             << QStringList{u"/*!40101 SET NAMES cp1250 */"_qs, u"SELECT 1"_qs};
+                                             << QStringList {u"/*!40101 SET NAMES cp1250 */"_qs, u"SELECT 1"_qs};
     QTest::newRow("delimiter switch")
         << u"DELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2; END $$\nDELIMITER ;\nCALL p();"_qs
-        << QStringList{u"CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2; END"_qs, u"CALL p()"_qs};
+        << QStringList {u"CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2; END"_qs, u"CALL p()"_qs};
     QTest::newRow("lower-case delimiter command")
-        << u"delimiter //\nSELECT 1//\ndelimiter ;\nSELECT 2;"_qs << QStringList{u"SELECT 1"_qs, u"SELECT 2"_qs};
-    QTest::newRow("dump style ;;") << u"DELIMITER ;;\nCREATE TRIGGER x BEFORE INSERT ON t FOR EACH ROW SET @a = 1 ;;\nDELIMITER ;"_qs
-                                   << QStringList{u"CREATE TRIGGER x BEFORE INSERT ON t FOR EACH ROW SET @a = 1"_qs};
-    QTest::newRow("doubled quote") << u"SELECT 'a''b;c';"_qs << QStringList{u"SELECT 'a''b;c'"_qs};
-    QTest::newRow("dashes without space are minus") << u"SELECT 5--3;"_qs << QStringList{u"SELECT 5--3"_qs};
-    QTest::newRow("only comments") << u"-- nothing\n/* at all */\n"_qs << QStringList{};
+        << u"delimiter //\nSELECT 1//\ndelimiter ;\nSELECT 2;"_qs << QStringList {u"SELECT 1"_qs, u"SELECT 2"_qs};
+    QTest::newRow("dump style ;;")
+        << u"DELIMITER ;;\nCREATE TRIGGER x BEFORE INSERT ON t FOR EACH ROW SET @a = 1 ;;\nDELIMITER ;"_qs
+        << QStringList {u"CREATE TRIGGER x BEFORE INSERT ON t FOR EACH ROW SET @a = 1"_qs};
+    QTest::newRow("doubled quote") << u"SELECT 'a''b;c';"_qs << QStringList {u"SELECT 'a''b;c'"_qs};
+    QTest::newRow("dashes without space are minus") << u"SELECT 5--3;"_qs << QStringList {u"SELECT 5--3"_qs};
+    QTest::newRow("only comments") << u"-- nothing\n/* at all */\n"_qs << QStringList {};
 }
 
 void TestSqlText::splitScript()

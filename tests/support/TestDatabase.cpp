@@ -22,7 +22,7 @@ QTemporaryDir* workDir()
     return dir;
 }
 
-std::atomic_int counter{0};
+std::atomic_int counter {0};
 
 } // namespace
 

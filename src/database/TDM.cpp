@@ -1,0 +1,129 @@
+#include "database/TDM.h"
+
+#include "database/TAppDefaults.h"
+#include "database/TDatabaseSetup.h"
+#include "database/TEmbeddedServer.h"
+#include "shell/Errors.h"
+#include "shell/MessageDialogs.h"
+#include "shell/TIniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kMain = QStringLiteral("Main");
+const QString kLastLogin = QStringLiteral("LastLogin");
+const QString kConnect = QStringLiteral("connect");
+
+} // namespace
+
+QString TDM::IniFileNameFor(const QString& programFile)
+{
+    const QFileInfo info(programFile);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".ini"));
+}
+
+TDM::TDM(const TOptions& options)
+    : m_programFile(options.programFile)
+{
+    clBelowNorm = QColor(0xFF, 0x7F, 0x50);
+    clIllness = QColor(0xFF, 0xFF, 0x00);
+    clHoliday = QColor(0xBC, 0x8F, 0x8F);
+    clDayWage = QColor(0xD8, 0xBF, 0xD8);
+    IniFileName = IniFileNameFor(options.programFile);
+    LoggedUser.Login = TIniFile(IniFileName).ReadString(kMain, kLastLogin);
+    Company = QStringLiteral("Brenvik S — ewidencja pracy akordowej");
+
+    try {
+        openDatabase(options);
+    } catch (const TError& e) {
+        ConnectionError = e.message();
+        ConnectionErrorFooter = e.footer();
+        ErrorConnection = true;
+    }
+    Terminate = ErrorConnection;
+}
+
+TDM::~TDM()
+{
+    try {
+        TIniFile(IniFileName).WriteString(kMain, kLastLogin, LoggedUser.Login);
+    } catch (const TError&) {
+        // A read-only program folder must not stop the program from closing.
+    }
+    My.reset();
+}
+
+void TDM::openDatabase(const TOptions& options)
+{
+    // A [connect] section with server=1 moves the program to a MariaDB server.
+    const TIniFile ini(IniFileName);
+    const bool useServer = ini.ReadBool(kConnect, QStringLiteral("server"), false);
+    TConnectionSettings settings;
+    settings.database = TDatabaseSetup::databaseName();
+    settings.user = TAppDefaults::instance().serverUser();
+    settings.password = TAppDefaults::instance().serverPassword();
+    if (useServer) {
+        settings.kind = TConnectionSettings::Kind::Server;
+        TEmbeddedServer::startClientOnly();
+        mc.setSettings(settings);
+        if (options.log)
+            options.log(QStringLiteral("Łączenie z serwerem bazy danych"));
+        My = std::make_unique<TMyHelper>(mc, IniFileName);
+        ErrorConnection = My->ErrorConnection;
+        if (ErrorConnection)
+            ConnectionError = QStringLiteral("Brak połączenia z serwerem bazy danych.");
+        return;
+    }
+
+    const QString workDir = options.workDir.isEmpty() ? QDir::currentPath() : options.workDir;
+    if (!TEmbeddedServer::isStarted()) {
+        if (options.log)
+            options.log(QStringLiteral("Uruchamianie bazy danych"));
+        TEmbeddedServer::start(workDir);
+    }
+    // The data folder may be new: make the server's and the program's tables first.
+    TMyConnection bootstrap;
+    bootstrap.open();
+    const auto engine
+        = bootstrap.execute(QStringLiteral("SELECT SUPPORT FROM information_schema.ENGINES WHERE ENGINE = 'InnoDB'"));
+    const QString support = engine.first().isEmpty() ? QString() : engine.first().value(0, 0).toString();
+    if (support != QStringLiteral("YES") && support != QStringLiteral("DEFAULT"))
+        throw TError(QStringLiteral("Nie można uruchomić bazy danych w folderze %1.")
+                         .arg(QDir::toNativeSeparators(TEmbeddedServer::dataDir())),
+            QStringLiteral("Pliki bazy mogą być uszkodzone. Proszę odtworzyć bazę z kopii zapasowej."));
+    TDatabaseSetup::ensureSystemTables(bootstrap, options.log);
+    TDatabaseSetup::ensureDatabase(bootstrap, settings.database, options.log);
+    bootstrap.close();
+
+    mc.setSettings(settings);
+    My = std::make_unique<TMyHelper>(mc, IniFileName);
+    ErrorConnection = My->ErrorConnection;
+}
+
+QString TDM::FreshScriptPath() const
+{
+    const QDir programDir = QFileInfo(m_programFile).absoluteDir();
+    return QDir::cleanPath(programDir.absoluteFilePath(QStringLiteral("../sql/fresh.sql")));
+}
+
+bool TDM::PrepareIfEmbedded(const QStringList& arguments)
+{
+    if (arguments.isEmpty() || arguments.constFirst() != QStringLiteral("prepare") || !mc.isEmbedded())
+        return false;
+    const QString script = FreshScriptPath();
+    if (!QFile::exists(script))
+        return false;
+    mc.open();
+    My->RestoreFromFile(script);
+    if (!QFile::remove(script))
+        throw TError(QStringLiteral("Nie można usunąć pliku %1.").arg(QDir::toNativeSeparators(script)),
+            QStringLiteral("Proszę usunąć go ręcznie, aby nie został wczytany ponownie."));
+    ShowInfo(QStringLiteral("Świeże dane sql\\fresh.sql wprowadzono do bazy."),
+        QStringLiteral("Program zostanie zamknięty (może to potrwać minutę)."));
+    mc.close();
+    Terminate = true;
+    return true;
+}

@@ -1,0 +1,179 @@
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Starting the program's database in a working folder, run as separate
+// processes: the embedded server can start only once per process.
+class TestEmbeddedStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstAndLaterStart();
+    void folderInUseByAnotherCopy();
+    void dataFolderIsAFile();
+    void damagedFolderIsLeftAsItWas();
+    void prepareRunsFreshScriptOnce();
+    void prepareIgnoredWithoutScriptOrOtherCase();
+
+private:
+    struct TRun
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    static QString probe() { return QStringLiteral(BRENVIK_BINARY_DIR "/bin/brenviks_dbprobe"); }
+    static TRun run(const QString& workDir, const QStringList& args = {}, const QString& program = probe());
+    static QByteArray folderDigest(const QString& dir);
+};
+
+TestEmbeddedStart::TRun TestEmbeddedStart::run(const QString& workDir, const QStringList& args, const QString& program)
+{
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        p.kill();
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+        QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray TestEmbeddedStart::folderDigest(const QString& dir)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    for (const QString& name : files) {
+        // The server's Aria engine stamps its own log at every start attempt; it holds no data of ours.
+        if (QFileInfo(name).fileName().startsWith(u"aria_log"_qs))
+            continue;
+        QFile f(name);
+        if (f.open(QIODevice::ReadOnly)) {
+            hash.addData(name.toUtf8());
+            hash.addData(f.readAll());
+        }
+    }
+    return hash.result();
+}
+
+void TestEmbeddedStart::firstAndLaterStart()
+{
+    QTemporaryDir dir;
+    const TRun first = run(dir.path());
+    QVERIFY2(first.exitCode == 0, qPrintable(first.out + first.err));
+    QCOMPARE(first.out.toLower(), u"ok brenviks"_qs);
+    QVERIFY(QFile::exists(dir.filePath(u"data/mysql/proc.frm"_qs)) || QDir(dir.filePath(u"data/mysql"_qs)).exists());
+    QVERIFY(QDir(dir.filePath(u"data/brenviks"_qs)).exists());
+    const TRun second = run(dir.path());
+    QVERIFY2(second.exitCode == 0, qPrintable(second.out + second.err));
+    QCOMPARE(second.out.toLower(), u"ok brenviks"_qs);
+}
+
+void TestEmbeddedStart::folderInUseByAnotherCopy()
+{
+    QTemporaryDir dir;
+    QProcess holder;
+    holder.setWorkingDirectory(dir.path());
+    holder.start(probe(), {u"hold"_qs});
+    QVERIFY(holder.waitForReadyRead(120000));
+    QVERIFY(holder.readAllStandardOutput().startsWith("OK"));
+
+    const TRun second = run(dir.path());
+    QCOMPARE(second.exitCode, 1);
+    QVERIFY2(second.out.contains(u"jest używana przez inną kopię programu"_qs), qPrintable(second.out));
+
+    holder.write("\n");
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(60000));
+    QCOMPARE(holder.exitCode(), 0);
+    // Once the first copy has ended, the folder opens again.
+    QCOMPARE(run(dir.path()).exitCode, 0);
+}
+
+void TestEmbeddedStart::dataFolderIsAFile()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"data"_qs));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a folder");
+    file.close();
+    const TRun r = run(dir.path());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains(u"jest plikiem, a nie folderem"_qs), qPrintable(r.out));
+    QVERIFY(QFileInfo(dir.filePath(u"data"_qs)).isFile());
+}
+
+void TestEmbeddedStart::damagedFolderIsLeftAsItWas()
+{
+    QTemporaryDir dir;
+    QCOMPARE(run(dir.path()).exitCode, 0);
+    QFile ibdata(dir.filePath(u"data/ibdata1"_qs));
+    QVERIFY(ibdata.open(QIODevice::ReadWrite));
+    QByteArray garbage(1 << 20, '\x5A');
+    ibdata.write(garbage);
+    ibdata.close();
+    QFile::remove(dir.filePath(u"data/brenviks.lock"_qs));
+    const QByteArray before = folderDigest(dir.filePath(u"data"_qs));
+
+    const TRun r = run(dir.path());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains(u"Nie można uruchomić bazy danych"_qs), qPrintable(r.out + r.err));
+    QVERIFY(r.out.contains(u"kopii zapasowej"_qs));
+    QFile::remove(dir.filePath(u"data/brenviks.lock"_qs));
+    QCOMPARE(folderDigest(dir.filePath(u"data"_qs)), before);
+}
+
+void TestEmbeddedStart::prepareRunsFreshScriptOnce()
+{
+    // The program lies in A/B; its fresh script in A/sql.
+    QTemporaryDir a;
+    QVERIFY(QDir(a.path()).mkpath(u"B"_qs));
+    QVERIFY(QDir(a.path()).mkpath(u"sql"_qs));
+    const QString program = a.filePath(u"B/brenviks_dbprobe"_qs);
+    QVERIFY(QFile::copy(probe(), program));
+    QFile::copy(QStringLiteral(BRENVIK_BINARY_DIR "/bin/brenviks.conf"), a.filePath(u"B/brenviks.conf"_qs));
+    QFile script(a.filePath(u"sql/fresh.sql"_qs));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("INSERT INTO Worker (FirstName, LastName) VALUES ('Świeży', 'Pracownik');\n");
+    script.close();
+    const QString work = a.filePath(u"B"_qs);
+
+    const TRun prepared = run(work, {u"prepare"_qs}, program);
+    QVERIFY2(prepared.exitCode == 0, qPrintable(prepared.out + prepared.err));
+    QCOMPARE(prepared.out, u"PREPARED"_qs);
+    QVERIFY(prepared.err.contains(u"Świeże dane sql\\fresh.sql wprowadzono do bazy."_qs));
+    QVERIFY(!QFile::exists(a.filePath(u"sql/fresh.sql"_qs)));
+    // The next start is a normal one and finds the worker once.
+    const TRun next = run(work, {u"prepare"_qs}, program);
+    QCOMPARE(next.out.toLower(), u"ok brenviks"_qs);
+}
+
+void TestEmbeddedStart::prepareIgnoredWithoutScriptOrOtherCase()
+{
+    QTemporaryDir a;
+    QVERIFY(QDir(a.path()).mkpath(u"B"_qs));
+    QVERIFY(QDir(a.path()).mkpath(u"sql"_qs));
+    const QString program = a.filePath(u"B/brenviks_dbprobe"_qs);
+    QVERIFY(QFile::copy(probe(), program));
+    QFile::copy(QStringLiteral(BRENVIK_BINARY_DIR "/bin/brenviks.conf"), a.filePath(u"B/brenviks.conf"_qs));
+    const QString work = a.filePath(u"B"_qs);
+    QCOMPARE(run(work, {u"prepare"_qs}, program).out.toLower(), u"ok brenviks"_qs); // no script
+    QFile script(a.filePath(u"sql/fresh.sql"_qs));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("SELECT 1;\n");
+    script.close();
+    QCOMPARE(run(work, {u"Prepare"_qs}, program).out.toLower(), u"ok brenviks"_qs);
+    QVERIFY(QFile::exists(a.filePath(u"sql/fresh.sql"_qs)));
+}
+
+QTEST_GUILESS_MAIN(TestEmbeddedStart)
+#include "TestEmbeddedStart.moc"
