@@ -115,12 +115,6 @@ INSERT IGNORE INTO ReportsHelper (Symbol, Name, Lookup, LastVal) VALUES
           NULL),
   ('akt', 'Tylko aktywne produkty', NULL, NULL);
 
--- Without any operator nobody could log in to a fresh database: start with
--- one administrator, login "admin", password "admin" (MD5 as the program
--- stores it).
-INSERT INTO Operator (Login, Pass, Rights, Active)
-  SELECT 'admin', MD5('admin'), 'A', 1 FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM Operator);
 
 -- ---------------------------------------------------------------------------
 -- Functions
