@@ -5,16 +5,13 @@
 
 /// AES-128 (electronic codebook, PKCS#7-style padding) for the passwords kept
 /// outside the database: the "connect"/"pass" entry of the INI file (as
-/// hexadecimal text, key text "brimtox$") and encrypted backups (binary, the
+/// hexadecimal text, under the installation's key text) and encrypted backups (binary, the
 /// user's backup password as key text). Key texts and plain texts are cp1250.
 ///
 /// Failures are thrown as TError: "Invalid data" when decrypted bytes carry no
 /// valid padding (wrong key, foreign data), a conversion error for text that is
 /// not hexadecimal.
 namespace PasswordCrypto {
-
-/// The fixed key text of the database password in the INI file.
-inline constexpr char kIniKeyText[] = "brimtox$";
 
 /// What is encrypted in place of an empty text, so that an empty password still
 /// has a non-empty encrypted form. 11 bytes, fixed forever: stored passwords

@@ -12,7 +12,8 @@ using namespace PasswordCrypto;
 
 namespace {
 
-const QString kIniKey = QString::fromLatin1(kIniKeyText);
+// The key text an installation ships with (brenviks.conf), as a test value.
+const QString kIniKey = u"brimtox$"_s;
 
 // Plain AES-128-ECB straight from OpenSSL, as an independent reference and to
 // craft blocks with a chosen (also broken) padding.
