@@ -302,7 +302,8 @@ void writeFont(TBiffStream& stream, bool bold)
     stream.record(BiffRecord::Font, body.shortString(u"Arial"_s));
 }
 
-/// `cellAttributes` flags what a cell XF sets itself rather than taking from its style.
+/// `usedAttributes`: in a cell XF, the parts it sets itself instead of taking them
+/// from its style (number format 0x04, font 0x08); style XFs use Excel's defaults.
 void writeXf(TBiffStream& stream, quint16 font, quint16 format, bool style, quint8 usedAttributes)
 {
     const quint16 protection = style ? 0xFFF5 : 0x0001; // locked; styles have no parent
