@@ -24,7 +24,8 @@ start)
         fi
         sleep 0.5
     done
-    echo "the test server did not start; see $dir/mysqld.err" >&2
+    echo "the test server did not start:" >&2
+    tail -20 "$dir/mysqld.err" >&2 || true
     exit 1
     ;;
 stop)

@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 
 server_dir=$(mktemp -d /tmp/brenviks-server-XXXXXX)
-port=${BRENVIK_TEST_PORT:-33507}
+# A free port, unless the caller names one.
+port=${BRENVIK_TEST_PORT:-$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
 trap '"$root/scripts/test-server.sh" stop "$server_dir"; rm -rf "$server_dir"' EXIT
 export BRENVIK_TEST_SERVER
 BRENVIK_TEST_SERVER=$("$root/scripts/test-server.sh" start "$server_dir" "$port")
