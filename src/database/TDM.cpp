@@ -19,12 +19,6 @@ const QString kConnect = QStringLiteral("connect");
 
 } // namespace
 
-QString TDM::IniFileNameFor(const QString& programFile)
-{
-    const QFileInfo info(programFile);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".ini"));
-}
-
 TDM::TDM(const TOptions& options)
     : m_programFile(options.programFile)
 {
@@ -32,7 +26,7 @@ TDM::TDM(const TOptions& options)
     clIllness = QColor(0xFF, 0xFF, 0x00);
     clHoliday = QColor(0xBC, 0x8F, 0x8F);
     clDayWage = QColor(0xD8, 0xBF, 0xD8);
-    IniFileName = IniFileNameFor(options.programFile);
+    IniFileName = TIniFile::ProgramIniFileName(options.programFile);
     LoggedUser.Login = TIniFile(IniFileName).ReadString(kMain, kLastLogin);
     Company = QStringLiteral("Brenvik S — ewidencja pracy akordowej");
 
@@ -84,21 +78,21 @@ void TDM::openDatabase(const TOptions& options)
             options.log(QStringLiteral("Uruchamianie bazy danych"));
         TEmbeddedServer::start(workDir);
     }
-    // The data folder may be new: make the server's and the program's tables first.
-    TMyConnection bootstrap;
-    bootstrap.open();
+    // The data folder may be new: make the server's and the program's tables
+    // first, on the live connection before any database is selected.
+    TConnectionSettings serverOnly = settings;
+    serverOnly.database.clear();
+    mc.setSettings(serverOnly);
+    mc.open();
     const auto engine
-        = bootstrap.execute(QStringLiteral("SELECT SUPPORT FROM information_schema.ENGINES WHERE ENGINE = 'InnoDB'"));
+        = mc.execute(QStringLiteral("SELECT SUPPORT FROM information_schema.ENGINES WHERE ENGINE = 'InnoDB'"));
     const QString support = engine.first().isEmpty() ? QString() : engine.first().value(0, 0).toString();
     if (support != QStringLiteral("YES") && support != QStringLiteral("DEFAULT"))
         throw TError(QStringLiteral("Nie można uruchomić bazy danych w folderze %1.")
                          .arg(QDir::toNativeSeparators(TEmbeddedServer::dataDir())),
             QStringLiteral("Pliki bazy mogą być uszkodzone. Proszę odtworzyć bazę z kopii zapasowej."));
-    TDatabaseSetup::ensureSystemTables(bootstrap, options.log);
-    TDatabaseSetup::ensureDatabase(bootstrap, settings.database, options.log);
-    bootstrap.close();
-
-    mc.setSettings(settings);
+    TDatabaseSetup::ensureSystemTables(mc, options.log);
+    TDatabaseSetup::ensureDatabase(mc, settings.database, options.log); // selects the database
     My = std::make_unique<TMyHelper>(mc, IniFileName);
     ErrorConnection = My->ErrorConnection;
 }

@@ -3,15 +3,13 @@
 #include "database/TMyConnection.h"
 #include "database/TMyHelper.h"
 #include "database/TUserData.h"
+#include "shell/TLogFN.h"
 
 #include <QColor>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
-
-using TLogFN = std::function<void(const QString&)>;
 
 /// The data module: the connection the whole program works on, the query helper
 /// `My`, the logged-in operator and the settings every window shares.
@@ -60,8 +58,6 @@ public:
     QColor clIllness;
     QColor clHoliday;
     QColor clDayWage;
-
-    static QString IniFileNameFor(const QString& programFile);
 
 private:
     void openDatabase(const TOptions& options);

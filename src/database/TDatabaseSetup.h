@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "shell/TLogFN.h"
 
-#include <functional>
+#include <QString>
 
 class TMyConnection;
 
@@ -12,8 +12,6 @@ class TMyConnection;
 class TDatabaseSetup
 {
 public:
-    using TLogFN = std::function<void(const QString&)>;
-
     static QString databaseName() { return QStringLiteral("BrenvikS"); }
     /// The installed server's bootstrap script for the system tables.
     static QString systemTablesScript();

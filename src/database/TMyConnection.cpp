@@ -252,30 +252,30 @@ TExecResult TMyConnection::run(const QByteArray& statement)
     return result;
 }
 
+QByteArray TMyConnection::encodeText(QStringView text) const
+{
+    if (isUtf8(m_settings.characterSet))
+        return text.toUtf8();
+    const QString s = text.toString();
+    if (!Cp1250::canEncode(s))
+        throw TError(QStringLiteral("Tekst zawiera znaki, których baza danych nie może zapisać: %1").arg(s.left(60)));
+    return Cp1250::encode(s);
+}
+
 QByteArray TMyConnection::bind(const QString& sql, const TSqlParams& params) const
 {
-    const bool utf8 = isUtf8(m_settings.characterSet);
-    auto encode = [utf8](QStringView text) {
-        if (utf8)
-            return text.toUtf8();
-        const QString s = text.toString();
-        if (!Cp1250::canEncode(s))
-            throw TError(
-                QStringLiteral("Tekst zawiera znaki, których baza danych nie może zapisać: %1").arg(s.left(60)));
-        return Cp1250::encode(s);
-    };
     if (params.isEmpty())
-        return encode(sql);
+        return encodeText(sql);
     QByteArray out;
     qsizetype from = 0;
     for (const auto& placeholder : TSqlText::placeholders(sql)) {
         if (!params.contains(placeholder.name))
             throw TError(QStringLiteral("Brak wartości parametru :%1 zapytania.").arg(placeholder.name));
-        out += encode(QStringView(sql).mid(from, placeholder.position - from));
+        out += encodeText(QStringView(sql).mid(from, placeholder.position - from));
         out += literal(params.value(placeholder.name));
         from = placeholder.position + placeholder.length;
     }
-    out += encode(QStringView(sql).mid(from));
+    out += encodeText(QStringView(sql).mid(from));
     return out;
 }
 
@@ -314,20 +314,7 @@ QByteArray TMyConnection::literal(const QVariant& value) const
     default:
         break;
     }
-    QByteArray raw;
-    if (value.typeId() == QMetaType::QByteArray) {
-        raw = value.toByteArray();
-    } else {
-        const QString text = value.toString();
-        if (isUtf8(m_settings.characterSet)) {
-            raw = text.toUtf8();
-        } else {
-            if (!Cp1250::canEncode(text))
-                throw TError(
-                    QStringLiteral("Tekst zawiera znaki, których baza danych nie może zapisać: %1").arg(text.left(60)));
-            raw = Cp1250::encode(text);
-        }
-    }
+    const QByteArray raw = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : encodeText(value.toString());
     QByteArray escaped(raw.size() * 2 + 1, Qt::Uninitialized);
     unsigned long length = 0;
     if (m_handle) {

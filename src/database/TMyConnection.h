@@ -68,6 +68,8 @@ public:
 
 private:
     TExecResult run(const QByteArray& statement);
+    /// Text in the connection's code page; throws TError for characters it cannot hold.
+    QByteArray encodeText(QStringView text) const;
     [[noreturn]] void fail() const;
     void requireOpen() const;
 

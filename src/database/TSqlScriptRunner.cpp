@@ -46,12 +46,11 @@ int TSqlScriptRunner::runFile(const QString& fileName)
 
 QString TSqlScriptRunner::decodeScript(const QByteArray& bytes)
 {
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(data.mid(3));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
+    QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    return Cp1250::decode(data);
+    return Cp1250::decode(bytes);
 }

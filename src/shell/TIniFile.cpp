@@ -3,6 +3,7 @@
 #include "database/Cp1250.h"
 #include "shell/Errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -19,6 +20,12 @@ bool same(const QString& a, const QString& b)
 TIniFile::TIniFile(const QString& fileName)
     : m_fileName(fileName)
 { }
+
+QString TIniFile::ProgramIniFileName(const QString& programFile)
+{
+    const QFileInfo info(programFile);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".ini"));
+}
 
 bool TIniFile::exists() const
 {

@@ -13,6 +13,9 @@ class TIniFile
 public:
     explicit TIniFile(const QString& fileName);
 
+    /// The program's own INI file: beside the program file, named after it with ".ini".
+    static QString ProgramIniFileName(const QString& programFile);
+
     const QString& fileName() const { return m_fileName; }
     bool exists() const;
 

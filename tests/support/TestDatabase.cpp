@@ -15,10 +15,7 @@ namespace {
 QTemporaryDir* workDir()
 {
     // Deliberately leaked: the embedded server keeps files open until the process ends.
-    static QTemporaryDir* dir = [] {
-        auto* d = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/brenviks-test-XXXXXX"));
-        return d;
-    }();
+    static auto* dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/brenviks-test-XXXXXX"));
     return dir;
 }
 

@@ -115,12 +115,8 @@ bool TFormStatesINI::IsResizable(const QWidget* form)
 
 QString TFormStatesINI::FileNameFor(const QString& fileName)
 {
-    if (fileName.isEmpty()) {
-        // The same rule as the data module's IniFileName; computed here so the
-        // window store does not pull in the whole data module.
-        const QFileInfo program(QCoreApplication::applicationFilePath());
-        return program.dir().filePath(program.completeBaseName() + QStringLiteral(".ini"));
-    }
+    if (fileName.isEmpty())
+        return TIniFile::ProgramIniFileName(QCoreApplication::applicationFilePath());
     if (fileName.startsWith(u'\\')) {
         QString relative = fileName.mid(1);
         relative.replace(u'\\', u'/');
