@@ -30,6 +30,9 @@ private:
     static QString probe() { return QStringLiteral(BRENVIK_BINARY_DIR "/bin/brenviks_dbprobe"); }
     static TRun run(const QString& workDir, const QStringList& args = {}, const QString& program = probe());
     static QByteArray folderDigest(const QString& dir);
+    /// Lays out a program copy as A/B/program with A/sql for its fresh script;
+    /// returns the program's path (empty on failure).
+    static QString installIn(const QString& a);
 };
 
 TestEmbeddedStart::TRun TestEmbeddedStart::run(const QString& workDir, const QStringList& args, const QString& program)
@@ -42,6 +45,16 @@ TestEmbeddedStart::TRun TestEmbeddedStart::run(const QString& workDir, const QSt
         p.kill();
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
         QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString TestEmbeddedStart::installIn(const QString& a)
+{
+    const QDir dir(a);
+    const QString program = dir.filePath(u"B/brenviks_dbprobe"_qs);
+    if (!dir.mkpath(u"B"_qs) || !dir.mkpath(u"sql"_qs) || !QFile::copy(probe(), program)
+        || !QFile::copy(QStringLiteral(BRENVIK_BINARY_DIR "/bin/brenviks.conf"), dir.filePath(u"B/brenviks.conf"_qs)))
+        return {};
+    return program;
 }
 
 QByteArray TestEmbeddedStart::folderDigest(const QString& dir)
@@ -134,13 +147,9 @@ void TestEmbeddedStart::damagedFolderIsLeftAsItWas()
 
 void TestEmbeddedStart::prepareRunsFreshScriptOnce()
 {
-    // The program lies in A/B; its fresh script in A/sql.
     QTemporaryDir a;
-    QVERIFY(QDir(a.path()).mkpath(u"B"_qs));
-    QVERIFY(QDir(a.path()).mkpath(u"sql"_qs));
-    const QString program = a.filePath(u"B/brenviks_dbprobe"_qs);
-    QVERIFY(QFile::copy(probe(), program));
-    QFile::copy(QStringLiteral(BRENVIK_BINARY_DIR "/bin/brenviks.conf"), a.filePath(u"B/brenviks.conf"_qs));
+    const QString program = installIn(a.path());
+    QVERIFY(!program.isEmpty());
     QFile script(a.filePath(u"sql/fresh.sql"_qs));
     QVERIFY(script.open(QIODevice::WriteOnly));
     script.write("INSERT INTO Worker (FirstName, LastName) VALUES ('Świeży', 'Pracownik');\n");
@@ -160,11 +169,8 @@ void TestEmbeddedStart::prepareRunsFreshScriptOnce()
 void TestEmbeddedStart::prepareIgnoredWithoutScriptOrOtherCase()
 {
     QTemporaryDir a;
-    QVERIFY(QDir(a.path()).mkpath(u"B"_qs));
-    QVERIFY(QDir(a.path()).mkpath(u"sql"_qs));
-    const QString program = a.filePath(u"B/brenviks_dbprobe"_qs);
-    QVERIFY(QFile::copy(probe(), program));
-    QFile::copy(QStringLiteral(BRENVIK_BINARY_DIR "/bin/brenviks.conf"), a.filePath(u"B/brenviks.conf"_qs));
+    const QString program = installIn(a.path());
+    QVERIFY(!program.isEmpty());
     const QString work = a.filePath(u"B"_qs);
     QCOMPARE(run(work, {u"prepare"_qs}, program).out.toLower(), u"ok brenviks"_qs); // no script
     QFile script(a.filePath(u"sql/fresh.sql"_qs));

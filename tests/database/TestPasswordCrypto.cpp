@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "database/Cp1250.h"
 #include "database/PasswordCrypto.h"
 #include "shell/Errors.h"
@@ -36,17 +37,6 @@ QByteArray OpenSslEcb(const QByteArray& data, const QByteArray& key, bool encryp
         return {};
     out.truncate(n1 + n2);
     return out;
-}
-
-// The message of the TError a call throws (empty when it throws none).
-template<typename F> QString ErrorOf(F&& call)
-{
-    try {
-        call();
-    } catch (const TError& e) {
-        return e.message();
-    }
-    return {};
 }
 
 QString KeyTextOfBytes(const QByteArray& bytes)

@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "shell/CommonUtils.h"
 #include "shell/Errors.h"
 
@@ -25,17 +26,6 @@ public:
 public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
-
-// The message of the TError a call throws (empty when it throws none).
-template<typename F> QString ErrorOf(F&& call)
-{
-    try {
-        call();
-    } catch (const TError& e) {
-        return e.message();
-    }
-    return {};
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "shell/Errors.h"
 #include "shell/TStrArr.h"
 
@@ -13,17 +14,6 @@ TStrArr ArrayOf(const QStringList& elements, const QString& separator = u","_s)
     for (const QString& e : elements)
         a.Add(e);
     return a;
-}
-
-// The message of the TError a call throws (empty when it throws none).
-template<typename F> QString ErrorOf(F&& call)
-{
-    try {
-        call();
-    } catch (const TError& e) {
-        return e.message();
-    }
-    return {};
 }
 
 } // namespace
