@@ -1,8 +1,10 @@
 #pragma once
 
+#include "database/TDataModuleTypes.h"
 #include "database/TMyConnection.h"
 #include "database/TMyHelper.h"
 #include "database/TUserData.h"
+#include "database/dataset/TDataSet.h"
 #include "shell/TLogFN.h"
 
 #include <QColor>
@@ -53,6 +55,48 @@ public:
     QString ConnectionErrorFooter;
     /// Start-up stops when this is set (no connection, or the fresh script ran).
     bool Terminate = false;
+
+    // ---- the shared datasets, in creation order (the order ReconnectTables opens them) ----
+    std::unique_ptr<TDataSet> mtParam;
+    std::unique_ptr<TDataSet> mtWorker;
+    std::unique_ptr<TDataSet> mtProduct;
+    std::unique_ptr<TDataSet> mtOperation;
+    std::unique_ptr<TDataSet> mtOperator;
+    std::unique_ptr<TDataSet> mtWork;
+    /// The six datasets in creation order.
+    QList<TDataSet*> DataSets() const;
+
+    /// Binds every dataset to `mc` and opens it (tag 227 stays closed), logging
+    /// "Łączenie z : %s" per dataset when `log` is given. Throws on a database error.
+    void ReconnectTables(const TLogFN& log = {});
+
+    // ---- work entries ----
+    QString CMod() const; ///< the payment mode in force ("M", "O"; empty when unset)
+    void SetCMod(const QString& mode);
+    /// Recomputes Value of piece-work entries dated d1..d2; returns how many changed.
+    int Recalc(const QDate& d1, const QDate& d2);
+    /// Sets mtWork's start-up filter from Param "FiltM"; true when filtered.
+    bool FilterWorkIfSet();
+    TOperationRec GetOperationData(qlonglong OperationID);
+    TDateRange GetWorkDateRange();
+    QString GetWorkerFullName(const QVariant& WorkerID);
+    TProductData GetProductData(qlonglong ProductID);
+    QString GetProductName(qlonglong ProductID);
+    TWorkerDayStats GetWorkerDayStats(qlonglong w, const QDate& d);
+    TBaseData GetBaseData();
+
+    // ---- master data ----
+    /// Returns when `dataSet` has a current record with an ID; otherwise shows
+    /// the comment (or "Nie wybrano rekordu") as an error and throws TAbort.
+    void AbortIfNoRecordSelected(const TDataSet& dataSet, const QString& comment = {});
+    bool AdditionalFieldsEnabled();
+    int CountWorkForProduct(qlonglong productID);
+    int CountWorkForWorker(qlonglong workerID);
+    int CountProductOps(qlonglong productID);
+    int CountOperatorsWithRight(const QString& right);
+    int RenumWorkers();
+    /// 32 lowercase hex digits of the MD5 digest of the text's cp1250 bytes.
+    static QString MD5Hex(const QString& text);
 
     QColor clBelowNorm;
     QColor clIllness;
