@@ -3,6 +3,8 @@
 #include "database/TAppDefaults.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
+#include "database/rules/TMasterDataRules.h"
+#include "database/rules/TWorkRules.h"
 #include "shell/Errors.h"
 #include "shell/MessageDialogs.h"
 #include "shell/TIniFile.h"
@@ -22,13 +24,9 @@ const QString kConnect = QStringLiteral("connect");
 TDM::TDM(const TOptions& options)
     : m_programFile(options.programFile)
 {
-    clBelowNorm = QColor(0xFF, 0x7F, 0x50);
-    clIllness = QColor(0xFF, 0xFF, 0x00);
-    clHoliday = QColor(0xBC, 0x8F, 0x8F);
-    clDayWage = QColor(0xD8, 0xBF, 0xD8);
     IniFileName = TIniFile::ProgramIniFileName(options.programFile);
     LoggedUser.Login = TIniFile(IniFileName).ReadString(kMain, kLastLogin);
-    Company = QStringLiteral("Brenvik S — ewidencja pracy akordowej");
+    createDataSets();
 
     try {
         openDatabase(options);
@@ -40,13 +38,33 @@ TDM::TDM(const TOptions& options)
     Terminate = ErrorConnection;
 }
 
+TDM::TDM(const TConnectionSettings& settings)
+{
+    createDataSets();
+    try {
+        mc.setSettings(settings);
+        mc.open();
+        My = std::make_unique<TMyHelper>(mc);
+    } catch (const TError& e) {
+        ConnectionError = e.message();
+        ConnectionErrorFooter = e.footer();
+        ErrorConnection = true;
+    }
+    Terminate = ErrorConnection;
+}
+
 TDM::~TDM()
 {
-    try {
-        TIniFile(IniFileName).WriteString(kMain, kLastLogin, LoggedUser.Login);
-    } catch (const TError&) {
-        // A read-only program folder must not stop the program from closing.
+    // Without an INI file (the settings constructor) there is no last login to keep.
+    if (!IniFileName.isEmpty()) {
+        try {
+            TIniFile(IniFileName).WriteString(kMain, kLastLogin, LoggedUser.Login);
+        } catch (const TError&) {
+            // A read-only program folder must not stop the program from closing.
+        }
     }
+    for (TDataSet* dataSet : DataSets())
+        dataSet->Close();
     My.reset();
 }
 

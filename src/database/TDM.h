@@ -13,6 +13,9 @@
 
 #include <memory>
 
+class TMasterDataRules;
+class TWorkRules;
+
 /// The data module: the connection the whole program works on, the query helper
 /// `My`, the logged-in operator and the settings every window shares.
 ///
@@ -32,6 +35,10 @@ public:
     };
 
     explicit TDM(const TOptions& options);
+    /// Opens the live connection with ready settings on a server this process
+    /// has already started (tests, tools): no INI file, no database set-up.
+    /// A failure is reported like the other constructor's (ErrorConnection).
+    explicit TDM(const TConnectionSettings& settings);
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
@@ -49,7 +56,7 @@ public:
     std::unique_ptr<TMyHelper> My;
     TUserData LoggedUser;
     QString IniFileName;
-    QString Company;
+    QString Company = QStringLiteral("Brenvik S — ewidencja pracy akordowej");
     bool ErrorConnection = false;
     QString ConnectionError;
     QString ConnectionErrorFooter;
@@ -98,13 +105,26 @@ public:
     /// 32 lowercase hex digits of the MD5 digest of the text's cp1250 bytes.
     static QString MD5Hex(const QString& text);
 
-    QColor clBelowNorm;
-    QColor clIllness;
-    QColor clHoliday;
-    QColor clDayWage;
+    // Row colours of the work register.
+    QColor clBelowNorm {0xFF, 0x7F, 0x50}; ///< productivity below 100
+    QColor clIllness {0xFF, 0xFF, 0x00}; ///< state "C"
+    QColor clHoliday {0xBC, 0x8F, 0x8F}; ///< state "U"
+    QColor clDayWage {0xD8, 0xBF, 0xD8}; ///< state "D"
 
 private:
     void openDatabase(const TOptions& options);
+    /// Makes the six datasets (closed, bound to nothing) and hangs the rules on their events.
+    void createDataSets();
+    void createParam();
+    void createWorker();
+    void createProduct();
+    void createOperation();
+    void createOperator();
+    void createWork();
+    /// Lookups of mtWork show names from these tables: read them again after a change there.
+    void rereadWorkLookups();
 
     QString m_programFile;
+    std::unique_ptr<TWorkRules> m_workRules;
+    std::unique_ptr<TMasterDataRules> m_masterDataRules;
 };

@@ -10,6 +10,7 @@ struct TOperationRec
 {
     QTime Time = QTime(0, 0);
     double Rate = 0;
+    bool Exists = false; ///< false: no such operation (time and rate stay 0)
 };
 
 /// A shared date range; both ends invalid (read as 0) when unknown.
