@@ -1,0 +1,247 @@
+#include "reports/export/TExportTable.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isInteger(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumber(const QVariant& value)
+{
+    const int id = value.metaType().id();
+    return isInteger(value) || id == QMetaType::Double || id == QMetaType::Float;
+}
+
+// Puts a blank between every three digits of the whole part, the way the grid's
+// "# ##0" formats show money.
+QString groupThousands(const QString& digits)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += u' ';
+        out += digits.at(i);
+    }
+    return out;
+}
+
+QString formatNumber(const QVariant& value, const TNumberLayout& layout)
+{
+    QString text;
+    if (isInteger(value) && layout.decimals <= 0) {
+        text = value.toString();
+    } else {
+        const double number = value.toDouble();
+        if (!std::isfinite(number))
+            return std::isnan(number) ? u"NaN"_s : (number > 0 ? u"∞"_s : u"-∞"_s);
+        text = layout.decimals < 0 ? QString::number(number, 'f', QLocale::FloatingPointShortest)
+                                   : QString::number(number, 'f', layout.decimals);
+    }
+    QString sign;
+    if (text.startsWith(u'-')) {
+        sign = u"-"_s;
+        text.remove(0, 1);
+    }
+    const qsizetype point = text.indexOf(u'.');
+    QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    if (layout.grouped)
+        whole = groupThousands(whole);
+    // "-0,00" would show a sign on a value that rounds to nothing.
+    if (!sign.isEmpty() && whole.count(u'0') + whole.count(u' ') == whole.size()
+        && fraction.count(u'0') == fraction.size())
+        sign.clear();
+    return sign + whole + (fraction.isEmpty() ? QString() : u","_s + fraction);
+}
+
+} // namespace
+
+QString ExportKindName(TExportKind kind)
+{
+    switch (kind) {
+    case TExportKind::Text:
+        return u"Text"_s;
+    case TExportKind::Integer:
+        return u"Integer"_s;
+    case TExportKind::Float:
+        return u"Float"_s;
+    case TExportKind::Date:
+        return u"Date"_s;
+    case TExportKind::Time:
+        return u"Time"_s;
+    case TExportKind::DateTime:
+        return u"DateTime"_s;
+    case TExportKind::Boolean:
+        return u"Boolean"_s;
+    }
+    return u"Text"_s;
+}
+
+int TExportColumn::effectiveWidth() const
+{
+    if (width > 0)
+        return width;
+    switch (kind) {
+    case TExportKind::Text:
+        return 20;
+    case TExportKind::Integer:
+        return 10;
+    case TExportKind::Float:
+        return 12;
+    case TExportKind::Date:
+        return 10;
+    case TExportKind::Time:
+        return 8;
+    case TExportKind::DateTime:
+        return 19;
+    case TExportKind::Boolean:
+        return 3;
+    }
+    return 10;
+}
+
+bool TExportColumn::isRightAligned() const
+{
+    if (alignment & Qt::AlignRight)
+        return true;
+    if (alignment & (Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignJustify))
+        return false;
+    return kind == TExportKind::Integer || kind == TExportKind::Float;
+}
+
+TNumberLayout TNumberLayout::Of(const QString& displayFormat)
+{
+    TNumberLayout layout;
+    if (displayFormat.isEmpty())
+        return layout;
+    const qsizetype point = displayFormat.indexOf(u'.');
+    const QString whole = point < 0 ? displayFormat : displayFormat.left(point);
+    layout.grouped = whole.contains(u' ') || whole.contains(u',');
+    layout.decimals = 0;
+    if (point >= 0) {
+        for (qsizetype i = point + 1; i < displayFormat.size(); ++i) {
+            const QChar c = displayFormat.at(i);
+            if (c != u'0' && c != u'#')
+                break;
+            ++layout.decimals;
+        }
+    }
+    return layout;
+}
+
+TExportTable::TExportTable(QList<TExportColumn> columns, TRowSource source, const QString& title)
+    : m_columns(std::move(columns))
+    , m_source(std::move(source))
+    , m_title(title)
+{ }
+
+TExportTable TExportTable::FromRows(QList<TExportColumn> columns, QList<QList<QVariant>> rows, const QString& title)
+{
+    // The list is implicitly shared, so the copy in the source costs nothing.
+    return TExportTable(
+        std::move(columns),
+        [rows = std::move(rows)](const TRowVisitor& visit) {
+            for (const QList<QVariant>& row : rows)
+                visit(row);
+        },
+        title);
+}
+
+void TExportTable::forEachRow(const TRowVisitor& visit) const
+{
+    if (!m_source)
+        return;
+    const qsizetype count = m_columns.size();
+    m_source([&](const QList<QVariant>& row) {
+        if (row.size() >= count) {
+            visit(row);
+            return;
+        }
+        QList<QVariant> padded = row;
+        padded.resize(count);
+        visit(padded);
+    });
+}
+
+QString TExportTable::DisplayText(const TExportColumn& column, const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (column.kind) {
+    case TExportKind::Integer:
+    case TExportKind::Float:
+        if (isNumber(value))
+            return formatNumber(value, TNumberLayout::Of(column.displayFormat));
+        break;
+    case TExportKind::Date:
+        if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime)
+            return value.toDate().toString(u"yyyy-MM-dd"_s);
+        break;
+    case TExportKind::Time:
+        if (value.metaType().id() == QMetaType::QTime)
+            return value.toTime().toString(u"HH:mm:ss"_s);
+        break;
+    case TExportKind::DateTime:
+        if (value.metaType().id() == QMetaType::QDateTime)
+            return value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        if (value.metaType().id() == QMetaType::QDate)
+            return value.toDate().toString(u"yyyy-MM-dd"_s);
+        break;
+    case TExportKind::Boolean:
+        if (value.metaType().id() == QMetaType::Bool || isNumber(value))
+            return value.toBool() ? u"Tak"_s : u"Nie"_s;
+        break;
+    case TExportKind::Text:
+        break;
+    }
+    return value.toString();
+}
+
+QString TExportTable::CanonicalText(const TExportColumn& column, const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (column.kind == TExportKind::Integer && std::isfinite(number) && number == std::trunc(number)
+            && std::abs(number) < 1e15)
+            return QString::number(qlonglong(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime:
+        return value.toTime().toString(u"HH:mm:ss"_s);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+    case QMetaType::Bool:
+        return value.toBool() ? u"true"_s : u"false"_s;
+    default:
+        if (column.kind == TExportKind::Boolean && isInteger(value))
+            return value.toLongLong() != 0 ? u"true"_s : u"false"_s;
+        return value.toString();
+    }
+}

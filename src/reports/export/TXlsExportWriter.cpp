@@ -1,0 +1,124 @@
+#include "reports/export/TXlsExportWriter.h"
+
+#include "reports/export/TExportStream.h"
+#include "reports/export/TExportTable.h"
+#include "reports/export/TXlsWriter.h"
+#include "shell/Errors.h"
+
+#include <QBuffer>
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+using Format = TXlsWriter::NumberFormat;
+
+namespace {
+
+bool isNumberType(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The nearest of the workbook's formats to the grid's display format.
+Format numberFormat(const TExportColumn& column)
+{
+    const TNumberLayout layout = TNumberLayout::Of(column.displayFormat);
+    if (layout.decimals == 0)
+        return Format::Integer;
+    if (layout.decimals == 2)
+        return layout.grouped ? Format::Grouped2 : Format::Fixed2;
+    return Format::General;
+}
+
+void writeCell(TXlsWriter& book, int row, int c, const TExportColumn& column, const QVariant& value)
+{
+    if (value.isNull())
+        return;
+    const int type = value.metaType().id();
+    switch (column.kind) {
+    case TExportKind::Integer:
+    case TExportKind::Float:
+        if (isNumberType(value)) {
+            book.writeNumber(0, row, c, value.toDouble(), numberFormat(column));
+            return;
+        }
+        break;
+    case TExportKind::Date:
+        if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+            book.writeDate(0, row, c, value.toDate());
+            return;
+        }
+        break;
+    case TExportKind::Time:
+        if (type == QMetaType::QTime) {
+            book.writeTime(0, row, c, value.toTime());
+            return;
+        }
+        break;
+    case TExportKind::DateTime:
+        if (type == QMetaType::QDateTime) {
+            book.writeDateTime(0, row, c, value.toDateTime());
+            return;
+        }
+        if (type == QMetaType::QDate) {
+            book.writeDate(0, row, c, value.toDate());
+            return;
+        }
+        break;
+    case TExportKind::Boolean:
+        if (type == QMetaType::Bool || isNumberType(value)) {
+            book.writeBool(0, row, c, value.toBool());
+            return;
+        }
+        break;
+    case TExportKind::Text:
+        break;
+    }
+    book.writeString(0, row, c, TExportTable::DisplayText(column, value));
+}
+
+} // namespace
+
+void TXlsExportWriter::Write(const TExportTable& table, QIODevice& device)
+{
+    const QList<TExportColumn>& columns = table.columns();
+    if (columns.size() > TXlsWriter::MaxColumns)
+        throw TError(
+            u"Arkusz MS Excel (*.xls) mieści najwyżej %1 kolumn, a tabela ma ich %2."_s.arg(TXlsWriter::MaxColumns)
+                .arg(columns.size()),
+            u"Wybierz format Arkusz MS Excel 2007 (*.xlsx)."_s);
+    TXlsWriter book;
+    book.addSheet(table.title());
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        book.setColumnWidth(0, int(c), std::max(columns.at(c).effectiveWidth(), int(columns.at(c).caption.size())) + 1);
+        book.writeHeader(0, 0, int(c), columns.at(c).caption);
+    }
+    int row = 0;
+    table.forEachRow([&](const QList<QVariant>& values) {
+        if (row == MaxDataRows)
+            throw TError(u"Arkusz MS Excel (*.xls) mieści najwyżej %1 wierszy danych."_s.arg(MaxDataRows),
+                u"Wybierz format Arkusz MS Excel 2007 (*.xlsx) albo zawęź dane filtrem."_s);
+        ++row;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            writeCell(book, row, int(c), columns.at(c), values.at(c));
+    });
+    // Saved in memory first so that a failing device gives the same error,
+    // naming the file, as the other formats.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    book.save(buffer);
+    TExportStream out(device);
+    out.writeBytes(buffer.data());
+    out.finish();
+}
