@@ -65,12 +65,16 @@ void TMasterDataRules::ProductBeforePost(TDataSet& product)
         ShowWarning(u"Brka symbolu może utrudnić wprowadzanie danych akordowych."_s);
 }
 
-void TMasterDataRules::OperationNewRecord(TDataSet&)
+void TMasterDataRules::OperationNewRecord(TDataSet& operation)
 {
     TDataSet& product = *m_dm.mtProduct;
     // A product typed a moment ago must exist before its first operation.
-    if (product.State() == TDataSetState::Edit || product.State() == TDataSetState::Insert)
+    if (product.State() == TDataSetState::Edit || product.State() == TDataSetState::Insert) {
         product.Post();
+        // The new row took the master's key before the product had one.
+        if (operation.Master() == &product && operation.IsNull(u"Product_ID"_s))
+            operation.SetValue(u"Product_ID"_s, product.Value(u"ID"_s));
+    }
     if (product.IsEmpty()) {
         ShowInfo(u"Najpierw wprowadź produkt."_s);
         throw TAbort();
