@@ -1,0 +1,97 @@
+#include "grid/TNumberFormat.h"
+
+#include "shell/CommonUtils.h"
+#include "shell/Errors.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace TNumberFormat {
+
+QString Format(double value, const QString& pattern, const QString& decimalPoint)
+{
+    if (pattern.isEmpty()) {
+        QString plain = QString::number(value, 'g', 15);
+        plain.replace(u'.', decimalPoint);
+        return plain;
+    }
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString intPattern = point < 0 ? pattern : pattern.left(point);
+    const QString fracPattern = point < 0 ? QString() : pattern.mid(point + 1);
+    int decimals = 0;
+    int requiredDecimals = 0;
+    for (const QChar c : fracPattern) {
+        if (c == u'0')
+            requiredDecimals = ++decimals;
+        else if (c == u'#')
+            ++decimals;
+    }
+    if (decimals > 6)
+        throw TError(u"Zbyt wiele miejsc po przecinku we wzorcu „%1”."_s.arg(pattern));
+
+    const double rounded = CommonUtils::RoundDecimals(decimals, value);
+    const bool negative = rounded < 0;
+    // Whole digits and decimals as exact text, never in exponent form.
+    const QString digits = QString::number(std::fabs(rounded), 'f', decimals);
+    const qsizetype dot = digits.indexOf(u'.');
+    QString whole = dot < 0 ? digits : digits.left(dot);
+    QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
+    while (fraction.size() > requiredDecimals && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (whole == u"0"_s)
+        whole.clear();
+
+    // Fill the integer placeholders from the right.
+    int required = 0;
+    bool seenZero = false;
+    for (const QChar c : intPattern) {
+        if (c == u'0')
+            seenZero = true;
+        if (seenZero && (c == u'0' || c == u'#'))
+            ++required;
+    }
+    QString out;
+    qsizetype next = whole.size() - 1; // next digit of `whole` to place, right to left
+    int placed = 0;
+    qsizetype leftmostPlaceholder = -1;
+    for (qsizetype i = intPattern.size() - 1; i >= 0; --i) {
+        const QChar c = intPattern.at(i);
+        if (c == u'0' || c == u'#') {
+            leftmostPlaceholder = i;
+            if (next >= 0)
+                out.prepend(whole.at(next--));
+            else if (placed < required)
+                out.prepend(u'0');
+            else
+                continue;
+            ++placed;
+        } else {
+            out.prepend(c);
+        }
+    }
+    if (next >= 0)
+        out.insert(0, whole.left(next + 1));
+    // Separators standing before the first digit, and those of unused placeholders.
+    qsizetype firstDigit = 0;
+    while (firstDigit < out.size() && !out.at(firstDigit).isDigit())
+        ++firstDigit;
+    QString literalsBefore;
+    if (leftmostPlaceholder > 0)
+        literalsBefore = intPattern.left(leftmostPlaceholder);
+    out = literalsBefore + out.mid(firstDigit);
+    if (!fraction.isEmpty())
+        out += decimalPoint + fraction;
+    if (negative)
+        out.prepend(u'-');
+    return out;
+}
+
+QString Format(double value, const QString& pattern)
+{
+    return Format(value, pattern, QLocale().decimalPoint());
+}
+
+} // namespace TNumberFormat
