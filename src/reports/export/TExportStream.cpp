@@ -36,6 +36,9 @@ void TExportStream::writeBytes(const QByteArray& bytes)
 void TExportStream::finish()
 {
     flushBuffer();
+    // A file keeps its own buffer: a full disk shows only when that is emptied.
+    if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && !file->flush())
+        ThrowWriteError(m_device);
 }
 
 void TExportStream::flushBuffer()
@@ -76,6 +79,14 @@ QString ExportCleanText(const QString& text)
             continue;
         out += c;
     }
+    return out;
+}
+
+QString ExportSheetText(const QString& text)
+{
+    QString out = ExportCleanText(text);
+    out.replace(u"\r\n"_s, u"\n"_s);
+    out.replace(u'\r', u'\n');
     return out;
 }
 

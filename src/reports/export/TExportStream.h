@@ -38,5 +38,8 @@ private:
 /// tab and line breaks, lone surrogates, U+FFFE/U+FFFF), which browsers and
 /// parsers refuse.
 QString ExportCleanText(const QString& text);
+/// A text for a spreadsheet cell: cleaned as above, every line break made the
+/// single LF that Excel uses inside a cell.
+QString ExportSheetText(const QString& text);
 /// Escapes & < > " ' for element text and attribute values.
 QString ExportEscapeMarkup(const QString& text);

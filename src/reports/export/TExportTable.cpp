@@ -229,7 +229,10 @@ QString TExportTable::CanonicalText(const TExportColumn& column, const QVariant&
         if (column.kind == TExportKind::Integer && std::isfinite(number) && number == std::trunc(number)
             && std::abs(number) < 1e15)
             return QString::number(qlonglong(number));
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+        // Plain digits where they stay short; exponents only for the extremes.
+        const double magnitude = std::abs(number);
+        const bool plain = std::isfinite(number) && (magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e15));
+        return QString::number(number, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::QDate:
         return value.toDate().toString(Qt::ISODate);

@@ -85,7 +85,7 @@ void writeCell(TXlsWriter& book, int row, int c, const TExportColumn& column, co
     case TExportKind::Text:
         break;
     }
-    book.writeString(0, row, c, TExportTable::DisplayText(column, value));
+    book.writeString(0, row, c, ExportSheetText(TExportTable::DisplayText(column, value)));
 }
 
 } // namespace
@@ -102,7 +102,7 @@ void TXlsExportWriter::Write(const TExportTable& table, QIODevice& device)
     book.addSheet(table.title());
     for (qsizetype c = 0; c < columns.size(); ++c) {
         book.setColumnWidth(0, int(c), std::max(columns.at(c).effectiveWidth(), int(columns.at(c).caption.size())) + 1);
-        book.writeHeader(0, 0, int(c), columns.at(c).caption);
+        book.writeHeader(0, 0, int(c), ExportSheetText(columns.at(c).caption));
     }
     int row = 0;
     table.forEachRow([&](const QList<QVariant>& values) {

@@ -1,5 +1,6 @@
 #include "reports/export/TXlsxExportWriter.h"
 
+#include "reports/export/TExportStream.h"
 #include "reports/export/TExportTable.h"
 #include "reports/export/TXlsWriter.h"
 #include "shell/Errors.h"
@@ -129,8 +130,9 @@ public:
     }
 
 private:
-    void writeText(lxw_row_t row, qsizetype c, QString text, lxw_format* format)
+    void writeText(lxw_row_t row, qsizetype c, const QString& value, lxw_format* format)
     {
+        QString text = ExportSheetText(value);
         if (text.size() > TXlsxExportWriter::MaxTextLength)
             text.truncate(text.at(TXlsxExportWriter::MaxTextLength - 1).isHighSurrogate()
                     ? TXlsxExportWriter::MaxTextLength - 1
