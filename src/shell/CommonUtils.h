@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QVariant>
 
+class TDataSet;
+
 /// The shared toolbox of the windows and the data layer. Nothing here keeps
 /// state; every failure is thrown as TError (shell/Errors.h) with a text meant
 /// for the user.
@@ -109,5 +111,15 @@ QString UnscrambleText(const QString& text, quint16 startKey);
 
 /// True when `text` equals one element exactly (case-sensitive).
 bool StrInList(const QStringList& list, const QString& text);
+
+// --- Datasets ----------------------------------------------------------------
+
+/// Appends a copy of the current row: reads every field's text, appends (the
+/// dataset's new-record defaults apply), then sets each field whose name is not
+/// in `skip` (exact, case-sensitive) from its text. Calculated and lookup
+/// fields are left to the dataset, which derives them from the copied data.
+/// The new row stays in Insert for the caller or the user to post. Errors of
+/// Append (a refused new record) reach the caller.
+void DuplicateRecordExcept(TDataSet& dataSet, const QStringList& skip);
 
 } // namespace CommonUtils

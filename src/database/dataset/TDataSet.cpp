@@ -1,258 +1,544 @@
-// Interim skeleton: the declarations are in use by the data module; the
-// engine itself is written next. Every call refuses until then.
 #include "database/dataset/TDataSet.h"
 
+#include "database/TMyConnection.h"
+#include "database/dataset/TDataSetPrivate.h"
 #include "shell/Errors.h"
 
 namespace {
-[[noreturn]] void notReady()
-{
-    throw TError(QStringLiteral("Zbiór danych nie jest jeszcze dostępny."));
-}
-} // namespace
 
-class TDataSet::TPrivate
+bool sameValue(const QVariant& a, const QVariant& b)
 {
-public:
-    TFieldList fields;
-};
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+} // namespace
 
 TDataSet::TDataSet(const QString& name, QObject* parent)
     : QObject(parent)
-    , d(std::make_unique<TPrivate>())
+    , d(std::make_unique<TPrivate>(this))
 {
     setObjectName(name);
 }
 
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet()
+{
+    for (const QPointer<TDataSet>& detail : std::as_const(d->details)) {
+        if (!detail)
+            continue;
+        try {
+            detail->clearMaster();
+        } catch (const std::exception&) {
+            detail->Close(); // it cannot show its rows without this master
+        }
+    }
+    if (d->master) {
+        for (const QMetaObject::Connection& link : std::as_const(d->masterLinks))
+            QObject::disconnect(link);
+        d->master->d->details.removeAll(QPointer<TDataSet>(this));
+    }
+}
+
+// ---- definition ----
 
 void TDataSet::setConnection(TMyConnection* connection)
 {
     m_connection = connection;
 }
+
 void TDataSet::setTableName(const QString& table)
 {
     m_tableName = table;
 }
-void TDataSet::setSelectSql(const QString&)
+
+void TDataSet::setSelectSql(const QString& sql)
 {
-    notReady();
+    d->selectSql = sql;
 }
+
 QString TDataSet::SelectSql() const
 {
-    notReady();
+    return d->selectSql;
 }
+
 void TDataSet::setKeyField(const QString& field)
 {
     m_keyField = field;
 }
-void TDataSet::addField(const TFieldDef&)
+
+void TDataSet::addField(const TFieldDef& field)
 {
-    notReady();
+    if (d->active)
+        throw TError(QStringLiteral("Pola zbioru danych %1 można dodawać tylko przy zamkniętym zbiorze.").arg(Name()));
+    d->fields->append(field);
 }
+
 const TFieldList& TDataSet::Fields() const
 {
-    return d->fields;
+    return *d->fields;
 }
-TFieldDef& TDataSet::FieldDef(const QString&)
+
+TFieldDef& TDataSet::FieldDef(const QString& name)
 {
-    notReady();
+    return (*d->fields)[d->fields->requireIndex(name, Name())];
 }
-void TDataSet::setFetchAll(bool)
+
+void TDataSet::setFetchAll(bool all)
 {
-    notReady();
+    d->fetchAll = all;
 }
-void TDataSet::setPageSize(int)
+
+void TDataSet::setPageSize(int rows)
 {
-    notReady();
+    d->pageSize = std::max(1, rows);
 }
+
+// ---- opening ----
+
 void TDataSet::Open()
 {
-    notReady();
+    if (d->active)
+        return;
+    d->requireConnection();
+    d->keyIndex();
+    for (qsizetype i = 0; i < d->fields->size(); ++i) {
+        const TFieldDef& field = d->fields->at(i);
+        if (field.role == TFieldRole::Lookup && !field.lookupSql.isEmpty())
+            d->fields->requireIndex(field.keyField, Name());
+    }
+    d->lookups.clear();
+    d->masterValue = d->currentMasterValue();
+    d->shape = d->buildShape();
+    try {
+        d->readTableColumns();
+        d->rows.clear();
+        d->keys.clear();
+        d->dbOffset = 0;
+        d->fetchRows(d->fetchAll ? -1 : d->pageSize);
+    } catch (...) {
+        d->rows.clear();
+        d->keys.clear();
+        throw;
+    }
+    d->active = true;
+    d->state = TDataSetState::Browse;
+    d->cur = d->rows.isEmpty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->rows.isEmpty();
+    emit opened();
+    emit stateChanged(d->state);
+    emit rowsReset();
+    emit currentChanged(d->cur);
 }
-void TDataSet::Close() { }
+
+void TDataSet::Close()
+{
+    if (!d->active)
+        return;
+    d->active = false;
+    d->state = TDataSetState::Inactive;
+    d->rows.clear();
+    d->keys.clear();
+    d->buffer.clear();
+    d->original.clear();
+    d->dbOffset = 0;
+    d->moreRows = false;
+    d->cur = -1;
+    d->bof = d->eof = true;
+    emit stateChanged(d->state);
+    emit rowsReset();
+    emit currentChanged(-1);
+    emit closed();
+}
+
 bool TDataSet::Active() const
 {
-    return false;
+    return d->active;
 }
+
 void TDataSet::Refresh()
 {
-    notReady();
+    if (!d->active)
+        return;
+    d->checkBrowseMode();
+    d->lookups.clear();
+    d->reload(d->fetchAll ? -1 : std::max<qsizetype>(d->dbOffset, d->pageSize), true);
+    emit lookupsChanged();
+    emit dataChanged();
 }
+
 TDataSetState TDataSet::State() const
 {
-    return TDataSetState::Inactive;
+    return d->state;
 }
+
+void TDataSet::TPrivate::checkBrowseMode()
+{
+    for (const QPointer<TDataSet>& detail : std::as_const(details)) {
+        if (detail)
+            detail->d->checkBrowseMode();
+    }
+    if (editing())
+        q->Post();
+}
+
+void TDataSet::TPrivate::reload(qsizetype atLeast, bool keepKey)
+{
+    TQueryShape newShape = buildShape();
+    const QString key = keepKey && cur >= 0 && cur < rows.size() ? keyText(rows.at(cur)) : QString();
+    const qsizetype oldCur = cur;
+    checkBrowseMode();
+    masterValue = currentMasterValue();
+    const TQueryShape oldShape = shape;
+    shape = std::move(newShape);
+    QList<QList<QVariant>> oldRows;
+    oldRows.swap(rows);
+    const QSet<QString> oldKeys = keys;
+    const qsizetype oldOffset = dbOffset;
+    const bool oldMore = moreRows;
+    try {
+        keys.clear();
+        dbOffset = 0;
+        fetchRows(atLeast == 0 ? pageSize : atLeast);
+    } catch (...) {
+        shape = oldShape;
+        rows.swap(oldRows);
+        keys = oldKeys;
+        dbOffset = oldOffset;
+        moreRows = oldMore;
+        throw;
+    }
+    cur = rows.isEmpty() ? -1 : std::clamp<qsizetype>(oldCur, 0, rows.size() - 1);
+    if (!keepKey)
+        cur = rows.isEmpty() ? -1 : 0;
+    if (!key.isEmpty()) {
+        const qsizetype k = keyIndex();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!rows.at(i).at(k).isNull() && rows.at(i).at(k).toString() == key) {
+                cur = i;
+                break;
+            }
+        }
+    }
+    bof = cur <= 0;
+    eof = rows.isEmpty();
+    emit q->rowsReset();
+    emit q->currentChanged(cur);
+}
+
+qsizetype TDataSet::TPrivate::fetchRows(qsizetype count)
+{
+    const qsizetype limit = count < 0 ? -1 : count + 1;
+    QList<QList<QVariant>> page = readRows(shape, dbOffset, limit);
+    moreRows = count >= 0 && page.size() > count;
+    if (moreRows)
+        page.removeLast();
+    dbOffset += page.size();
+    const qsizetype k = keyIndex();
+    qsizetype added = 0;
+    for (QList<QVariant>& row : page) {
+        const QString key = row.at(k).isNull() ? QString() : row.at(k).toString();
+        if (!key.isEmpty()) {
+            if (keys.contains(key))
+                continue; // already loaded: the rows moved since the earlier page
+            keys.insert(key);
+        }
+        rows.append(std::move(row));
+        ++added;
+    }
+    return added;
+}
+
+// ---- cursor ----
+
 qsizetype TDataSet::RecordCount() const
 {
-    return 0;
+    return d->rows.size();
 }
+
 bool TDataSet::CanFetchMore() const
 {
-    return false;
+    return d->active && d->moreRows && d->state != TDataSetState::Insert;
 }
+
 void TDataSet::FetchMore()
 {
-    notReady();
+    if (!CanFetchMore())
+        return;
+    const qsizetype first = d->rows.size();
+    if (d->fetchRows(d->pageSize) > 0)
+        emit rowsAppended(first, d->rows.size() - 1);
 }
+
 void TDataSet::FetchAll()
 {
-    notReady();
+    if (!CanFetchMore())
+        return;
+    const qsizetype first = d->rows.size();
+    if (d->fetchRows(-1) > 0)
+        emit rowsAppended(first, d->rows.size() - 1);
 }
+
 bool TDataSet::IsEmpty() const
 {
-    return true;
+    return d->rows.isEmpty();
 }
+
 qsizetype TDataSet::RecNo() const
 {
-    return -1;
+    return d->cur;
 }
-void TDataSet::SetRecNo(qsizetype)
+
+void TDataSet::TPrivate::setCursor(qsizetype row)
 {
-    notReady();
+    if (rows.isEmpty())
+        return;
+    row = std::clamp<qsizetype>(row, 0, rows.size() - 1);
+    if (row == cur)
+        return;
+    checkBrowseMode();
+    row = std::clamp<qsizetype>(row, 0, rows.size() - 1);
+    cur = row;
+    emit q->currentChanged(cur);
 }
+
+void TDataSet::SetRecNo(qsizetype row)
+{
+    if (!d->active)
+        return;
+    d->setCursor(row);
+    d->bof = d->eof = false;
+}
+
 void TDataSet::First()
 {
-    notReady();
+    if (!d->active)
+        return;
+    d->setCursor(0);
+    d->bof = true;
+    d->eof = d->rows.isEmpty();
 }
+
 void TDataSet::Next()
 {
-    notReady();
+    if (!d->active)
+        return;
+    if (d->cur + 1 >= d->rows.size() && CanFetchMore()) {
+        d->checkBrowseMode();
+        FetchMore();
+    }
+    if (d->cur + 1 < d->rows.size()) {
+        d->setCursor(d->cur + 1);
+        d->bof = false;
+    } else {
+        d->checkBrowseMode();
+        d->eof = true;
+    }
 }
+
 void TDataSet::Prior()
 {
-    notReady();
+    if (!d->active)
+        return;
+    if (d->cur > 0) {
+        d->setCursor(d->cur - 1);
+        d->eof = false;
+    } else {
+        d->checkBrowseMode();
+        d->bof = true;
+    }
 }
+
 void TDataSet::Last()
 {
-    notReady();
+    if (!d->active)
+        return;
+    d->checkBrowseMode();
+    FetchAll();
+    d->setCursor(d->rows.size() - 1);
+    d->eof = true;
+    d->bof = d->rows.isEmpty();
 }
+
 bool TDataSet::Eof() const
 {
-    return true;
+    return !d->active || d->eof;
 }
+
 bool TDataSet::Bof() const
 {
-    return true;
+    return !d->active || d->bof;
 }
-bool TDataSet::Locate(const QString&, const QVariant&, bool)
+
+// ---- filter and order ----
+
+void TDataSet::setFilter(const QString& filter)
 {
-    notReady();
+    const QString old = d->filter;
+    d->filter = filter;
+    if (!d->active || !d->filtered)
+        return;
+    try {
+        d->reload(0, false);
+    } catch (...) {
+        d->filter = old;
+        throw;
+    }
 }
-QVariant TDataSet::Value(const QString&) const
-{
-    notReady();
-}
-QVariant TDataSet::ValueAt(qsizetype, const QString&) const
-{
-    notReady();
-}
-QVariant TDataSet::ValueAt(qsizetype, qsizetype) const
-{
-    notReady();
-}
-void TDataSet::SetValue(const QString&, const QVariant&)
-{
-    notReady();
-}
-QString TDataSet::DisplayText(qsizetype, const QString&) const
-{
-    notReady();
-}
-QString TDataSet::AsString(const QString&) const
-{
-    notReady();
-}
-QList<QPair<QVariant, QString>> TDataSet::LookupList(const QString&) const
-{
-    notReady();
-}
-QList<QVariant> TDataSet::DistinctValues(const QString&, int) const
-{
-    notReady();
-}
-void TDataSet::Append()
-{
-    notReady();
-}
-void TDataSet::Edit()
-{
-    notReady();
-}
-void TDataSet::Post()
-{
-    notReady();
-}
-void TDataSet::Cancel()
-{
-    notReady();
-}
-void TDataSet::Delete()
-{
-    notReady();
-}
-void TDataSet::setReadOnly(bool)
-{
-    notReady();
-}
-bool TDataSet::ReadOnly() const
-{
-    return false;
-}
-bool TDataSet::Modified() const
-{
-    return false;
-}
-void TDataSet::setFilter(const QString&)
-{
-    notReady();
-}
+
 QString TDataSet::Filter() const
 {
-    return {};
+    return d->filter;
 }
-void TDataSet::setFiltered(bool)
+
+void TDataSet::setFiltered(bool filtered)
 {
-    notReady();
+    if (filtered == d->filtered)
+        return;
+    d->filtered = filtered;
+    if (!d->active)
+        return;
+    try {
+        d->reload(0, false);
+    } catch (...) {
+        d->filtered = !filtered;
+        throw;
+    }
 }
+
 bool TDataSet::Filtered() const
 {
-    return false;
+    return d->filtered;
 }
-void TDataSet::setColumnFilter(const QString&, const QString&)
+
+void TDataSet::setColumnFilter(const QString& field, const QString& condition)
 {
-    notReady();
+    const qsizetype index = d->fields->requireIndex(field, Name());
+    const auto old = d->columnFilters;
+    if (condition.trimmed().isEmpty())
+        d->columnFilters.remove(index);
+    else
+        d->columnFilters.insert(index, condition);
+    if (!d->active || old == d->columnFilters)
+        return;
+    try {
+        d->reload(0, false);
+    } catch (...) {
+        d->columnFilters = old;
+        throw;
+    }
 }
+
 void TDataSet::clearColumnFilters()
 {
-    notReady();
+    if (d->columnFilters.isEmpty())
+        return;
+    const auto old = d->columnFilters;
+    d->columnFilters.clear();
+    if (!d->active)
+        return;
+    try {
+        d->reload(0, false);
+    } catch (...) {
+        d->columnFilters = old;
+        throw;
+    }
 }
-QString TDataSet::ColumnFilter(const QString&) const
+
+QString TDataSet::ColumnFilter(const QString& field) const
 {
-    return {};
+    return d->columnFilters.value(d->fields->requireIndex(field, Name()));
 }
-void TDataSet::setSort(const QList<TSortKey>&)
+
+void TDataSet::setSort(const QList<TSortKey>& keys)
 {
-    notReady();
+    const QList<TSortKey> old = d->sort;
+    d->sort = keys;
+    if (!d->active)
+        return;
+    try {
+        d->reload(0, false);
+    } catch (...) {
+        d->sort = old;
+        throw;
+    }
 }
+
 QList<TSortKey> TDataSet::Sort() const
 {
-    return {};
+    return d->sort;
 }
-void TDataSet::setMaster(TDataSet*, const QString&, const QString&)
+
+// ---- master-detail ----
+
+QVariant TDataSet::TPrivate::currentMasterValue() const
 {
-    notReady();
+    if (!master || !master->Active() || master->RecNo() < 0)
+        return {};
+    return master->Value(masterField);
 }
-void TDataSet::clearMaster() { }
+
+void TDataSet::TPrivate::followMaster()
+{
+    if (!active)
+        return;
+    if (sameValue(currentMasterValue(), masterValue))
+        return;
+    if (editing()) {
+        // The master normally posts its details before it moves; a change that
+        // cannot be saved here cannot be kept for a master row it does not belong to.
+        try {
+            q->Post();
+        } catch (...) {
+            q->Cancel();
+        }
+    }
+    reload(0, false);
+}
+
+void TDataSet::setMaster(TDataSet* master, const QString& masterField, const QString& detailField)
+{
+    clearMaster();
+    if (!master)
+        return;
+    d->fields->requireIndex(detailField, Name());
+    d->master = master;
+    d->masterField = masterField;
+    d->detailField = detailField;
+    master->d->details.append(QPointer<TDataSet>(this));
+    const auto follow = [this] { d->followMaster(); };
+    d->masterLinks = {
+        connect(master, &TDataSet::currentChanged, this, follow),
+        connect(master, &TDataSet::rowsReset, this, follow),
+        connect(master, &TDataSet::rowChanged, this,
+            [this](qsizetype row) {
+                if (d->master && row == d->master->RecNo())
+                    d->followMaster();
+            }),
+        connect(master, &TDataSet::closed, this, follow),
+        connect(master, &QObject::destroyed, this, [this] { clearMaster(); }),
+    };
+    if (d->active)
+        d->reload(0, false);
+}
+
+void TDataSet::clearMaster()
+{
+    if (!d->master && d->masterLinks.isEmpty())
+        return;
+    for (const QMetaObject::Connection& link : std::as_const(d->masterLinks))
+        disconnect(link);
+    d->masterLinks.clear();
+    if (d->master)
+        d->master->d->details.removeAll(QPointer<TDataSet>(this));
+    d->master = nullptr;
+    d->masterValue = QVariant();
+    if (d->active)
+        d->reload(0, false);
+}
+
 TDataSet* TDataSet::Master() const
 {
-    return nullptr;
-}
-QVariant TDataSet::Aggregate(const QString&, TAggregate) const
-{
-    notReady();
-}
-void TDataSet::ForEachRow(const std::function<void(const TRecord&)>&) const
-{
-    notReady();
+    return d->master;
 }

@@ -186,6 +186,11 @@ public:
     /// without keeping them (exports). The calculated and lookup fields are filled.
     void ForEachRow(const std::function<void(const TRecord&)>& visit) const;
 
+    /// Drops the cached lookup lists; they are read again when next needed and
+    /// lookupsChanged() tells the views. The data module connects the
+    /// dataChanged() of the lookup source datasets to it.
+    void invalidateLookups();
+
     // ---- events ----
     std::function<void(TDataSet&)> OnNewRecord;
     std::function<void(TDataSet&)> BeforePost;
@@ -207,6 +212,8 @@ signals:
     void rowRemoved(qsizetype row);
     /// Posted, deleted or refreshed: lookups of other datasets read again.
     void dataChanged();
+    /// Lookup texts were dropped and will be read again: views repaint those columns.
+    void lookupsChanged();
 
 private:
     class TPrivate;

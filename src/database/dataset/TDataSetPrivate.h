@@ -1,0 +1,112 @@
+#pragma once
+
+// The state behind TDataSet, shared by its implementation files only.
+
+#include "database/TSqlParams.h"
+#include "database/dataset/TDataSet.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QVariant>
+
+class TResultSet;
+
+class TDataSet::TPrivate
+{
+public:
+    struct TLookup
+    {
+        bool loaded = false;
+        QList<QPair<QVariant, QString>> list;
+        QHash<QString, QString> byKey; // key as text -> shown text
+        QString keyColumn;
+        QString textColumn;
+    };
+
+    /// The conditions and order the rows are read with, fixed when they are (re)read.
+    struct TQueryShape
+    {
+        QString where; // without the word WHERE; empty for none
+        TSqlParams params;
+        QString order;
+    };
+
+    explicit TPrivate(TDataSet* owner)
+        : q(owner)
+    { }
+
+    TDataSet* q;
+    std::shared_ptr<TFieldList> fields = std::make_shared<TFieldList>();
+    QString selectSql;
+    bool fetchAll = false;
+    int pageSize = 200;
+    bool readOnly = false;
+
+    bool active = false;
+    TDataSetState state = TDataSetState::Inactive;
+    QList<QList<QVariant>> rows;
+    QSet<QString> keys; // keys of the loaded rows, so a later page never repeats one
+    qsizetype dbOffset = 0; // rows consumed from the SQL order so far
+    bool moreRows = false;
+    qsizetype cur = -1;
+    bool bof = true;
+    bool eof = true;
+    QList<QVariant> buffer; // the row being edited or inserted
+    QList<QVariant> original;
+
+    QString filter;
+    bool filtered = false;
+    QMap<qsizetype, QString> columnFilters; // field index -> condition
+    QList<TSortKey> sort;
+
+    QPointer<TDataSet> master;
+    QString masterField;
+    QString detailField;
+    QVariant masterValue;
+    QList<QMetaObject::Connection> masterLinks;
+    QList<QPointer<TDataSet>> details;
+
+    QSet<QString> tableColumns; // lower-case columns of the table that posts go to
+    QSet<QString> notNullColumns; // of those, the NOT NULL ones: a NULL leaves them to their default
+    QHash<qsizetype, TLookup> lookups;
+    TQueryShape shape;
+
+    bool editing() const { return state == TDataSetState::Edit || state == TDataSetState::Insert; }
+
+    // ---- SQL (TDataSetSql.cpp) ----
+    void requireConnection() const;
+    qsizetype keyIndex() const;
+    QString keyText(const QList<QVariant>& values) const;
+    /// The dataset's query, without a trailing semicolon.
+    QString baseSql() const;
+    /// How SQL names a field over the derived table q; throws TError when it cannot.
+    QString columnSql(qsizetype field);
+    /// Master link, filter and column filters (one column filter may be left out) and the order.
+    TQueryShape buildShape(qsizetype skipColumnFilter = -1);
+    /// "SELECT q.*, helpers FROM (<query>) AS q".
+    QString selectClause() const;
+    /// Rows in field order with their calculated fields; limit < 0 reads all.
+    QList<QList<QVariant>> readRows(const TQueryShape& shape, qsizetype offset, qsizetype limit);
+    QList<QList<QVariant>> rowsOf(const TResultSet& result);
+    void readTableColumns();
+
+    // ---- values ----
+    void calcRow(QList<QVariant>& values);
+    QVariant lookupValue(qsizetype field, const QList<QVariant>& values);
+    TLookup& lookup(qsizetype field);
+    QVariant cell(qsizetype row, qsizetype field);
+
+    // ---- rows and cursor (TDataSet.cpp) ----
+    /// Posts the details' and then this dataset's pending change.
+    void checkBrowseMode();
+    /// Reads the rows again from the start; `atLeast` rows (a page when 0).
+    void reload(qsizetype atLeast, bool keepKey);
+    /// Reads up to `count` further rows (all when < 0); returns how many were added.
+    qsizetype fetchRows(qsizetype count);
+    QVariant currentMasterValue() const;
+    void followMaster();
+    void setCursor(qsizetype row);
+};

@@ -1,0 +1,164 @@
+// Questions a dataset answers over its whole filtered set in SQL, and the
+// searches that walk its rows.
+#include "database/TMyConnection.h"
+#include "database/dataset/TDataSetPrivate.h"
+#include "database/dataset/TFieldValue.h"
+#include "shell/Errors.h"
+
+QList<QPair<QVariant, QString>> TDataSet::LookupList(const QString& field) const
+{
+    const qsizetype index = d->fields->requireIndex(field, Name());
+    if (d->fields->at(index).role != TFieldRole::Lookup || d->fields->at(index).lookupSql.isEmpty())
+        return {};
+    return d->lookup(index).list;
+}
+
+void TDataSet::invalidateLookups()
+{
+    if (d->lookups.isEmpty())
+        return;
+    d->lookups.clear();
+    emit lookupsChanged();
+}
+
+QVariant TDataSet::Aggregate(const QString& field, TAggregate kind) const
+{
+    if (!d->active)
+        return {};
+    d->requireConnection();
+    QString expression;
+    TFieldDef def;
+    if (kind == TAggregate::Count) {
+        expression = QStringLiteral("COUNT(*)");
+    } else {
+        const qsizetype index = d->fields->requireIndex(field, Name());
+        def = d->fields->at(index);
+        const QString column = d->columnSql(index);
+        switch (kind) {
+        case TAggregate::Sum:
+            expression = def.kind == TFieldKind::Time
+                ? QStringLiteral("CAST(SUM(TIME_TO_SEC(%1)) AS SIGNED)").arg(column)
+                : QStringLiteral("SUM(%1)").arg(column);
+            break;
+        case TAggregate::Min:
+            expression = QStringLiteral("MIN(%1)").arg(column);
+            break;
+        case TAggregate::Max:
+            expression = QStringLiteral("MAX(%1)").arg(column);
+            break;
+        case TAggregate::Count:
+            break;
+        }
+    }
+    const TPrivate::TQueryShape shape = d->buildShape();
+    QString sql = QStringLiteral("SELECT %1 FROM (%2) AS q").arg(expression, d->baseSql());
+    if (!shape.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + shape.where;
+    const TExecResult result = m_connection->execute(sql, shape.params);
+    if (!result.hasResultSet() || result.first().isEmpty())
+        return {};
+    const QVariant value = result.first().value(0, 0);
+    if (value.isNull())
+        return {};
+    switch (kind) {
+    case TAggregate::Count:
+        return value.toLongLong();
+    case TAggregate::Sum:
+        if (def.kind == TFieldKind::Float)
+            return value.toDouble();
+        if (def.kind == TFieldKind::Int64 || def.kind == TFieldKind::Integer || def.kind == TFieldKind::Time
+            || def.kind == TFieldKind::Boolean)
+            return value.toLongLong();
+        return value;
+    case TAggregate::Min:
+    case TAggregate::Max:
+        return TFieldValue::fromDb(def, value);
+    }
+    return value;
+}
+
+QList<QVariant> TDataSet::DistinctValues(const QString& field, int limit) const
+{
+    if (!d->active)
+        return {};
+    d->requireConnection();
+    const qsizetype index = d->fields->requireIndex(field, Name());
+    // The field's own column filter stays out, so its drop-down still offers the other values.
+    const TPrivate::TQueryShape shape = d->buildShape(index);
+    QString sql = QStringLiteral("SELECT DISTINCT %1 AS v FROM (%2) AS q").arg(d->columnSql(index), d->baseSql());
+    if (!shape.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + shape.where;
+    sql += QStringLiteral(" ORDER BY 1 LIMIT %1").arg(std::max(0, limit));
+    const TExecResult result = m_connection->execute(sql, shape.params);
+    QList<QVariant> out;
+    if (!result.hasResultSet())
+        return out;
+    for (const QList<QVariant>& row : result.first().rows)
+        out.append(TFieldValue::fromDb(d->fields->at(index), row.at(0)));
+    return out;
+}
+
+void TDataSet::ForEachRow(const std::function<void(const TRecord&)>& visit) const
+{
+    d->requireConnection();
+    const TPrivate::TQueryShape shape = d->active ? d->shape : d->buildShape();
+    const qsizetype page = std::max<qsizetype>(d->pageSize, 5000);
+    for (qsizetype offset = 0;; offset += page) {
+        QList<QList<QVariant>> rows = d->readRows(shape, offset, page);
+        for (QList<QVariant>& values : rows) {
+            for (qsizetype i = 0; i < d->fields->size(); ++i) {
+                if (d->fields->at(i).role == TFieldRole::Lookup)
+                    values[i] = d->lookupValue(i, values);
+            }
+            visit(TRecord(d->fields, std::move(values)));
+        }
+        if (rows.size() < page)
+            break;
+    }
+}
+
+bool TDataSet::Locate(const QString& field, const QVariant& value, bool partial)
+{
+    if (!d->active)
+        return false;
+    const qsizetype index = d->fields->requireIndex(field, Name());
+    const TFieldDef& def = d->fields->at(index);
+    const bool textual
+        = def.kind == TFieldKind::Text || def.kind == TFieldKind::FixedChar || def.role == TFieldRole::Lookup;
+    const QString wanted = value.isNull() ? QString() : value.toString();
+    QVariant typed;
+    if (!textual && !partial && !value.isNull()) {
+        try {
+            typed = TFieldValue::fromInput(def, value);
+        } catch (const TError&) {
+            return false; // a value the field cannot hold matches no row
+        }
+    }
+    const auto matches = [&](qsizetype row) {
+        const QVariant v = d->cell(row, index);
+        if (value.isNull())
+            return v.isNull();
+        if (v.isNull())
+            return false;
+        if (partial) {
+            const QString text = textual ? v.toString() : TFieldValue::displayText(def, v);
+            return text.startsWith(wanted, Qt::CaseInsensitive);
+        }
+        if (textual)
+            return v.toString().compare(wanted, Qt::CaseInsensitive) == 0;
+        return v == typed;
+    };
+    d->checkBrowseMode();
+    qsizetype row = 0;
+    for (;;) {
+        for (; row < d->rows.size(); ++row) {
+            if (matches(row)) {
+                SetRecNo(row);
+                return true;
+            }
+        }
+        if (!CanFetchMore())
+            return false;
+        FetchMore();
+    }
+}
