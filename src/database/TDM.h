@@ -121,8 +121,6 @@ private:
     void createOperation();
     void createOperator();
     void createWork();
-    /// Lookups of mtWork show names from these tables: read them again after a change there.
-    void rereadWorkLookups();
 
     QString m_programFile;
     std::unique_ptr<TWorkRules> m_workRules;

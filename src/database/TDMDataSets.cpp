@@ -85,7 +85,7 @@ void TDM::createDataSets()
     // The work register shows worker and operation names (the latter with the
     // product's symbol) through its lookups; a change of those tables must show there.
     for (TDataSet* source : {mtWorker.get(), mtProduct.get(), mtOperation.get()})
-        QObject::connect(source, &TDataSet::dataChanged, mtWork.get(), [this] { rereadWorkLookups(); });
+        QObject::connect(source, &TDataSet::dataChanged, mtWork.get(), &TDataSet::invalidateLookups);
 }
 
 void TDM::createParam()
@@ -220,9 +220,4 @@ void TDM::ReconnectTables(const TLogFN& log)
             log(u"Łączenie z : %1"_s.arg(dataSet->Name()));
         dataSet->Open();
     }
-}
-
-void TDM::rereadWorkLookups()
-{
-    // TODO engine: re-read mtWork's lookup lists
 }
