@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -24,7 +25,17 @@ TIniFile::TIniFile(const QString& fileName)
 QString TIniFile::ProgramIniFileName(const QString& programFile)
 {
     const QFileInfo info(programFile);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".ini"));
+    const QString name = info.completeBaseName() + QStringLiteral(".ini");
+    const QFileInfo folder(info.absolutePath());
+    if (folder.isDir() && folder.isWritable())
+        return info.dir().filePath(name);
+    // An installation folder the user may not write to (a system-wide install):
+    // the settings then live with the user's other configuration files.
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (configDir.isEmpty())
+        return info.dir().filePath(name);
+    QDir().mkpath(configDir);
+    return QDir(configDir).filePath(name);
 }
 
 bool TIniFile::exists() const

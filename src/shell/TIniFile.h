@@ -13,7 +13,9 @@ class TIniFile
 public:
     explicit TIniFile(const QString& fileName);
 
-    /// The program's own INI file: beside the program file, named after it with ".ini".
+    /// The program's own INI file: beside the program file, named after it with
+    /// ".ini". Where the program's folder is not writable, the same name in the
+    /// user's configuration folder (created when missing) instead.
     static QString ProgramIniFileName(const QString& programFile);
 
     const QString& fileName() const { return m_fileName; }

@@ -1,0 +1,155 @@
+#include "shell/widgets/TStartUp.h"
+
+#include "database/TDM.h"
+#include "database/TOperatorLogin.h"
+#include "database/TRights.h"
+#include "shell/Errors.h"
+#include "shell/MessageDialogs.h"
+#include "shell/TIniFile.h"
+#include "shell/widgets/ShellDialogs.h"
+#include "shell/widgets/TCoffeeStyle.h"
+#include "shell/widgets/TFormMain.h"
+#include "shell/widgets/TFormProgress.h"
+#include "shell/widgets/TFormStatesINI.h"
+#include "shell/widgets/TSplash.h"
+#include "shell/widgets/TSystemWindows.h"
+#include "shell/widgets/TWindowRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+TStartUp::TStartUp(TOptions options)
+    : m_options(std::move(options))
+{ }
+
+int TStartUp::Run()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    Q_ASSERT(app && m_options.login);
+
+    // 1. The splash first, so that every later step has somewhere to show.
+    TCoffeeStyle::Apply(*app);
+    auto splash = std::make_unique<TSplash>();
+    splash->SetIniFileName(TIniFile::ProgramIniFileName(m_options.programFile));
+    const TLogFN observer = m_options.observer;
+    const TLogFN splashLog = splash->LogFN();
+    const TLogFN log = [splashLog, observer](const QString& line) {
+        splashLog(line);
+        if (observer)
+            observer(line);
+    };
+    splash->Title(u"Uruchamianie programu..."_s);
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+
+    // The dialogs may be needed from the next step on (connection errors, the
+    // fresh-script notice), so the real ones go in before the database.
+    std::unique_ptr<TShellDialogs> dialogs;
+    std::unique_ptr<TFormProgress> ownProgress;
+    QWidget* progress = nullptr;
+    if (m_options.realDialogs) {
+        dialogs = std::make_unique<TShellDialogs>();
+        progress = dialogs->formProgress();
+    } else {
+        ownProgress = std::make_unique<TFormProgress>();
+        progress = ownProgress.get();
+    }
+
+    // 2.-3. The database.
+    log(u"Łączenie z bazą danych."_s);
+    QCoreApplication::setApplicationName(u"Brenvik S"_s);
+    auto dm = std::make_unique<TDM>(TDM::TOptions {m_options.programFile, m_options.workDir, log});
+    bool terminate = dm->Terminate;
+    int exitCode = dm->ErrorConnection ? 1 : 0;
+    if (dm->ErrorConnection && !dm->ConnectionError.isEmpty())
+        ShowError(dm->ConnectionError, dm->ConnectionErrorFooter);
+
+    // 4.-5. The fresh script, then the login.
+    if (!terminate) {
+        try {
+            dm->PrepareIfEmbedded(m_options.arguments);
+            terminate = dm->Terminate;
+        } catch (const TError& e) {
+            ShowError(e.message(), e.footer());
+            terminate = true;
+            exitCode = 1;
+        }
+    }
+    qlonglong userId = 0;
+    if (!terminate) {
+        // The splash stays on top: it would cover the login window's middle.
+        splash->hide();
+        userId = m_options.login(*dm, nullptr);
+        terminate = userId == 0;
+    }
+
+    // 6. The short path: no windows, no window positions.
+    if (terminate) {
+        log(u"Zamykanie programu."_s);
+        splash.reset();
+        dm.reset();
+        return exitCode;
+    }
+
+    TWindowRegistry windows;
+    TFormMain* formMain = nullptr;
+    try {
+        // 7. The operator of this run.
+        if (dm->LoggedUser.UserID != userId)
+            dm->LoggedUser = TOperatorLogin(*dm).FillUserData(userId);
+
+        // 8. Every window, once, in its order.
+        RegisterSystemWindows(windows, progress);
+        TWindowContext context {*dm, windows};
+        windows.CreateAll(context, log);
+        formMain = windows.WindowAs<TFormMain>(u"FormMain"_s);
+        Q_ASSERT(formMain);
+        if (dialogs)
+            dialogs->setMainWindow(formMain);
+        formMain->UpdateMenuEntries();
+
+        // 9.-11. Filter before the work table opens, rights, then the tables.
+        dm->FilterWorkIfSet();
+        TOperatorLogin::ExecuteRights(*dm);
+        formMain->SetAdministrationEnabled(TRights::AdministrationEnabled(dm->LoggedUser));
+        log(u"Podłączanie tabel do bazy."_s);
+        dm->ReconnectTables(log);
+        // 12. The update script of the stored routines carries the skip mark:
+        // the routines come with the database's own set-up script.
+    } catch (const TError& e) {
+        ShowError(e.message(), e.footer());
+        log(u"Zamykanie programu."_s);
+        splash.reset();
+        windows.Clear();
+        dm.reset();
+        return 1;
+    }
+
+    // 13.-14. The main loop between reading and writing the window positions.
+    splash.reset();
+    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(formMain, &TFormMain::Closed, app, &QCoreApplication::quit, Qt::QueuedConnection);
+    {
+        TFormStatesINI states;
+        states.Read(dm->IniFileName);
+        formMain->show();
+        exitCode = m_options.exec ? m_options.exec(windows) : QApplication::exec();
+        try {
+            states.Write(dm->IniFileName);
+        } catch (const TError& e) {
+            ShowError(e.message(), e.footer());
+        }
+    }
+    QApplication::setQuitOnLastWindowClosed(quitOnLast);
+    if (dialogs)
+        dialogs->setMainWindow(nullptr);
+    windows.Clear();
+    dm.reset();
+    return exitCode;
+}

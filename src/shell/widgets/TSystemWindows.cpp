@@ -1,0 +1,35 @@
+#include "shell/widgets/TSystemWindows.h"
+
+#include "shell/widgets/TFormHint.h"
+#include "shell/widgets/TFormMain.h"
+#include "shell/widgets/TWindowRegistry.h"
+
+using namespace Qt::StringLiterals;
+
+void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
+{
+    using TContext = TWindowContext;
+    registry.Add(u"FormMain"_s, u"Tworzenie formularza głównego."_s,
+        [](TContext& c) { return std::make_unique<TFormMain>(c.dm, c.registry); });
+    registry.Add(u"FormProgress"_s, u"Tworzenie formularza postępu."_s);
+    if (progress)
+        registry.SetExisting(u"FormProgress"_s, progress);
+    registry.Add(u"FormWorkers"_s, u"Tworzenie formularza pracowników."_s);
+    registry.Add(u"FormOperations"_s, u"Tworzenie formularza produktów i czynności."_s);
+    registry.Add(u"FormOperators"_s, u"Tworzenie formularza operatorów."_s);
+    registry.Add(u"FormWork"_s, u"Tworzenie formularza pracy akordowej."_s);
+    registry.Add(u"FormMultiday"_s, u"Tworzenie formularza statusu wielodniowego."_s);
+    registry.Add(u"FormSettings"_s, u"Tworzenie formularza ustawień."_s);
+    registry.Add(u"FormBackup"_s, u"Tworzenie formularza archiwizacji."_s);
+    registry.Add(u"FormMassDelete"_s, u"Tworzenie formularza usuwania danych."_s);
+    registry.Add(u"FormInfo"_s, u"Tworzenie formularza zegara."_s);
+    registry.Add(u"FormAbout"_s, u"Tworzenie formularza \"O programie\""_s);
+    registry.Add(u"FormReport1"_s, u"Tworzenie formularza raportu 1"_s);
+    registry.Add(u"FormReports"_s, u"Tworzenie formularza statystyk"_s);
+    registry.Add(
+        u"FormHint"_s, u"Tworzenie formularza podpowiedzi"_s, [](TContext&) { return std::make_unique<TFormHint>(); });
+    registry.Add(u"FormInsertRandom"_s, u"Tworzenie formularza wstawiania losowych danych"_s);
+    registry.Add(u"FormIntro"_s, u"Tworzenie formularza powitalnego"_s);
+    registry.Add(u"FormQueries"_s, u"Tworzenie formularza kwerend zaawansowanych"_s);
+    registry.Add(u"FormSetDates"_s, u"Tworzenie formularza ustawiania dat"_s);
+}

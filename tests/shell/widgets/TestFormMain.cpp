@@ -1,0 +1,542 @@
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+#include "database/Cp1250.h"
+#include "database/TDM.h"
+#include "shell/TIniFile.h"
+#include "shell/TMainMenuLayout.h"
+#include "shell/widgets/TFormMain.h"
+#include "shell/widgets/TWindowRegistry.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// A stand-in window carrying the object name the main window looks for.
+std::unique_ptr<QWidget> stubWindow(const QString& name)
+{
+    auto w = std::make_unique<QWidget>();
+    w->setObjectName(name);
+    return w;
+}
+
+QString separatorText()
+{
+    return u"—"_s;
+}
+
+} // namespace
+
+class TestFormMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowShape();
+    void menuBarOrder();
+    void menuEntries_data();
+    void menuEntries();
+    void menuEntriesOfMissingWindowsAreDisabled();
+    void administrationFollowsRights();
+    void reportEntriesPassTheirKind();
+    void workEntryShowsProgressAroundTheWindow();
+    void statusPanels();
+    void closeQuery_data();
+    void closeQuery();
+    void escapeEndsTheRun();
+    void loadIniSettings_data();
+    void loadIniSettings();
+    void loadIniSettingsLeavesMissingWindowsAlone();
+    void saveIniSettings();
+    void activationHappensOnce();
+    void firstRunShowsWelcomeOnce();
+
+private:
+    std::unique_ptr<TFormMain> makeMain();
+    void writeIni(const QString& text);
+    QString iniText() const;
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TWindowRegistry> m_registry;
+    std::unique_ptr<TScriptedDialogs> m_dialogs;
+};
+
+void TestFormMain::initTestCase()
+{
+    m_db = std::make_unique<TestDatabase>();
+    TConnectionSettings settings = TestDatabase::connectionSettings();
+    settings.database = m_db->name();
+    m_dm = std::make_unique<TDM>(settings);
+    QVERIFY2(!m_dm->ErrorConnection, qPrintable(m_dm->ConnectionError));
+}
+
+void TestFormMain::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dm->IniFileName = m_dir->filePath(u"brenviks.ini"_s);
+    m_dm->LoggedUser.Login = u"kowalski"_s;
+    m_dm->My->Exec(u"DELETE FROM Param WHERE Symbol IN ('AskOnExit', 'FTR')"_s);
+    m_registry = std::make_unique<TWindowRegistry>();
+    m_registry->Add(u"FormMain"_s, u"Tworzenie formularza głównego."_s,
+        [](TWindowContext& c) { return std::make_unique<TFormMain>(c.dm, c.registry); });
+    m_dialogs = std::make_unique<TScriptedDialogs>();
+}
+
+void TestFormMain::cleanup()
+{
+    m_registry.reset();
+    m_dialogs.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<TFormMain> TestFormMain::makeMain()
+{
+    return std::make_unique<TFormMain>(*m_dm, *m_registry);
+}
+
+void TestFormMain::writeIni(const QString& text)
+{
+    QFile file(m_dm->IniFileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Cp1250::encode(text));
+}
+
+QString TestFormMain::iniText() const
+{
+    QFile file(m_dm->IniFileName);
+    return file.open(QIODevice::ReadOnly) ? Cp1250::decode(file.readAll()) : QString();
+}
+
+void TestFormMain::windowShape()
+{
+    auto form = makeMain();
+    QCOMPARE(form->objectName(), u"FormMain"_s);
+    QCOMPARE(form->windowTitle(), u"Brenvik S"_s);
+    QCOMPARE(form->size(), QSize(474, 167));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(form->menuBar()->windowTitle(), u"Menu główne programu"_s);
+}
+
+void TestFormMain::menuBarOrder()
+{
+    auto form = makeMain();
+    QStringList captions;
+    for (QAction* a : form->menuBar()->actions())
+        captions.append(a->text());
+    QCOMPARE(captions,
+        (QStringList {u"Akord"_s, u"Tabele"_s, u"Narzędzia"_s, u"Administracja"_s, u"Raporty"_s, u"Pomoc"_s}));
+
+    // Every menu in its order, separators included.
+    const QMap<QString, QStringList> expected {
+        {u"Akord"_s, {u"Praca akordowa"_s, separatorText(), u"Wyjdź"_s}},
+        {u"Tabele"_s, {u"Pracownicy"_s, u"Produkty i czynności"_s}},
+        {u"Narzędzia"_s, {u"Pokaż zegar"_s}},
+        {u"Administracja"_s,
+            {u"Ustawienia"_s, u"Operatorzy"_s, separatorText(), u"Archiwizacja"_s, u"Usuwanie danych"_s,
+                u"Wstaw losowe dane"_s, separatorText(), u"Zaawansowane"_s}},
+        {u"Raporty"_s,
+            {u"Raport dzienny pracownika"_s, u"Raport miesięczny pracownika"_s, u"Raport miesięczny z sumami"_s,
+                u"Raport dzienny zbiorczy"_s, u"Raport wykonania produktów"_s, u"Raport wykonania - szczegółowy"_s,
+                u"Raport - karta produktu"_s, separatorText(), u"Statystyki"_s}},
+        {u"Pomoc"_s, {u"Instrukcja"_s, u"O programie..."_s, separatorText(), u"Strona www"_s}},
+    };
+    for (QAction* top : form->menuBar()->actions()) {
+        QStringList entries;
+        for (QAction* a : top->menu()->actions())
+            entries.append(a->isSeparator() ? separatorText() : a->text());
+        QCOMPARE(entries, expected.value(top->text()));
+    }
+}
+
+void TestFormMain::menuEntries_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("hint");
+
+    const auto row = [](const char* name, const QString& menu, const QString& caption, const QKeySequence& key,
+                         const QString& hint = {}) {
+        QTest::newRow(name) << menu << caption << key << (hint.isEmpty() ? caption : hint);
+    };
+    row("bWork", u"Akord"_s, u"Praca akordowa"_s, QKeySequence(Qt::Key_F9));
+    row("bQuit", u"Akord"_s, u"Wyjdź"_s, QKeySequence(Qt::Key_Escape));
+    row("bWorkers", u"Tabele"_s, u"Pracownicy"_s, QKeySequence(Qt::Key_F2));
+    row("bOperations", u"Tabele"_s, u"Produkty i czynności"_s, QKeySequence(Qt::Key_F3));
+    row("bClock", u"Narzędzia"_s, u"Pokaż zegar"_s, QKeySequence());
+    row("bSettings", u"Administracja"_s, u"Ustawienia"_s, QKeySequence(Qt::Key_F4));
+    row("bOperators", u"Administracja"_s, u"Operatorzy"_s, QKeySequence());
+    row("bBackup", u"Administracja"_s, u"Archiwizacja"_s, QKeySequence());
+    row("bDelWork", u"Administracja"_s, u"Usuwanie danych"_s, QKeySequence());
+    row("bInsertRandom", u"Administracja"_s, u"Wstaw losowe dane"_s, QKeySequence());
+    row("bAdvanced", u"Administracja"_s, u"Zaawansowane"_s, QKeySequence());
+    row("bReport1", u"Raporty"_s, u"Raport dzienny pracownika"_s, QKeySequence(Qt::CTRL | Qt::Key_1));
+    row("bReport1b", u"Raporty"_s, u"Raport miesięczny pracownika"_s, QKeySequence(Qt::CTRL | Qt::Key_2));
+    row("bReport1b2", u"Raporty"_s, u"Raport miesięczny z sumami"_s, QKeySequence());
+    row("bReport1c", u"Raporty"_s, u"Raport dzienny zbiorczy"_s, QKeySequence(Qt::CTRL | Qt::Key_3));
+    row("bReport2", u"Raporty"_s, u"Raport wykonania produktów"_s, QKeySequence(Qt::CTRL | Qt::Key_4),
+        u"Raport wykonania produktu"_s);
+    row("bReport2a", u"Raporty"_s, u"Raport wykonania - szczegółowy"_s, QKeySequence(Qt::CTRL | Qt::Key_5));
+    row("bReport2b", u"Raporty"_s, u"Raport - karta produktu"_s, QKeySequence(Qt::CTRL | Qt::Key_6));
+    row("bStats", u"Raporty"_s, u"Statystyki"_s, QKeySequence(Qt::Key_F12));
+    row("bManual", u"Pomoc"_s, u"Instrukcja"_s, QKeySequence(Qt::Key_F1));
+    row("bAbout", u"Pomoc"_s, u"O programie..."_s, QKeySequence(), u"O programie"_s);
+    row("bGotoWWW", u"Pomoc"_s, u"Strona www"_s, QKeySequence());
+}
+
+void TestFormMain::menuEntries()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, hint);
+
+    auto form = makeMain();
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    auto* action = form->findChild<QAction*>(name);
+    QVERIFY2(action, qPrintable(name));
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), key);
+    QCOMPARE(action->toolTip(), hint);
+    QMenu* owner = nullptr;
+    for (QAction* top : form->menuBar()->actions()) {
+        if (top->menu()->actions().contains(action))
+            owner = top->menu();
+    }
+    QVERIFY(owner);
+    QCOMPARE(owner->title(), menu);
+    // Shortcuts work from the window itself, with every menu closed.
+    QVERIFY(form->actions().contains(action));
+}
+
+void TestFormMain::menuEntriesOfMissingWindowsAreDisabled()
+{
+    m_registry->Add(u"FormWorkers"_s, u"x"_s, [](TWindowContext&) { return stubWindow(u"FormWorkers"_s); });
+    m_registry->Add(u"FormOperations"_s, u"x"_s); // listed, but no window yet
+    auto form = makeMain();
+    const QStringList enabled {u"bWorkers"_s, u"bQuit"_s, u"bManual"_s, u"bGotoWWW"_s};
+    for (const TMainMenu& menu : MainMenuLayout()) {
+        for (const TMainMenuEntry& e : menu.entries) {
+            if (e.isSeparator())
+                continue;
+            auto* action = form->findChild<QAction*>(e.objectName);
+            QVERIFY(action);
+            QVERIFY2(action->isEnabled() == enabled.contains(e.objectName), qPrintable(e.objectName));
+        }
+    }
+}
+
+void TestFormMain::administrationFollowsRights()
+{
+    m_registry->Add(u"FormOperators"_s, u"x"_s, [](TWindowContext&) { return stubWindow(u"FormOperators"_s); });
+    auto form = makeMain();
+    auto* menu = form->findChild<QMenu*>(u"bAdministration"_s);
+    QVERIFY(menu);
+    auto* operators = form->findChild<QAction*>(u"bOperators"_s);
+    QVERIFY(!menu->isEnabled());
+    QVERIFY(!menu->menuAction()->isEnabled());
+    QVERIFY(!operators->isEnabled());
+
+    form->SetAdministrationEnabled(true);
+    QVERIFY(menu->isEnabled());
+    QVERIFY(menu->menuAction()->isEnabled());
+    QVERIFY(operators->isEnabled());
+    QVERIFY(!form->findChild<QAction*>(u"bSettings"_s)->isEnabled()); // no settings window yet
+
+    form->SetAdministrationEnabled(false);
+    QVERIFY(!menu->isEnabled());
+    QVERIFY(!operators->isEnabled());
+}
+
+void TestFormMain::reportEntriesPassTheirKind()
+{
+    QList<int> kinds;
+    m_registry->Add(
+        u"FormReport1"_s, u"x"_s, [](TWindowContext&) { return stubWindow(u"FormReport1"_s); },
+        [&kinds](QWidget*, int kind) { kinds.append(kind); });
+    TWindowContext context {*m_dm, *m_registry};
+    m_registry->CreateAll(context, {});
+    auto* form = m_registry->WindowAs<TFormMain>(u"FormMain"_s);
+    QVERIFY(form);
+    for (const char16_t* name :
+        {u"bReport1", u"bReport1b", u"bReport1b2", u"bReport1c", u"bReport2", u"bReport2a", u"bReport2b"}) {
+        auto* action = form->findChild<QAction*>(QString::fromUtf16(name));
+        QVERIFY(action->isEnabled());
+        action->trigger();
+    }
+    QCOMPARE(kinds, (QList<int> {1, 2, 7, 3, 4, 5, 6}));
+}
+
+void TestFormMain::workEntryShowsProgressAroundTheWindow()
+{
+    TRecordingProgress progress;
+    bool progressShownWhileOpening = false;
+    m_registry->Add(
+        u"FormWork"_s, u"x"_s, [](TWindowContext&) { return stubWindow(u"FormWork"_s); },
+        [&](QWidget* w, int) {
+            progressShownWhileOpening = progress.isVisible();
+            w->show();
+        });
+    TWindowContext context {*m_dm, *m_registry};
+    m_registry->CreateAll(context, {});
+    auto* form = m_registry->WindowAs<TFormMain>(u"FormMain"_s);
+    form->findChild<QAction*>(u"bWork"_s)->trigger();
+    QVERIFY(progressShownWhileOpening);
+    QCOMPARE(progress.texts(), (QStringList {u"Aktualizacja danych w formularzu pracy."_s, QString()}));
+    QVERIFY(m_registry->Window(u"FormWork"_s)->isVisible());
+}
+
+void TestFormMain::statusPanels()
+{
+    auto form = makeMain();
+    QLabel* first = form->StatusPanel(0);
+    QLabel* second = form->StatusPanel(1);
+    QVERIFY(first && second);
+    QCOMPARE(first->parentWidget(), form->statusBar());
+    QCOMPARE(first->text(), u"zalogowany: kowalski"_s);
+    QCOMPARE(second->text(), u"serwer: LOKALNY"_s);
+    QCOMPARE(first->width(), 160);
+    QCOMPARE(second->width(), 160);
+    QVERIFY(first->font().bold());
+    QVERIFY(!second->font().bold());
+    QCOMPARE(first->alignment(), Qt::AlignCenter);
+    QCOMPARE(second->alignment(), Qt::AlignCenter);
+}
+
+void TestFormMain::closeQuery_data()
+{
+    QTest::addColumn<QString>("stored"); // empty: no row
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("button"); // 1 "&Yes", 2 "&No"
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("no row") << QString() << false << 2 << false << true;
+    QTest::newRow("N") << u"N"_s << true << 2 << false << true;
+    QTest::newRow("lower-case y") << u"y"_s << true << 2 << false << true;
+    QTest::newRow("Y with a blank") << u"Y "_s << true << 2 << false << true;
+    QTest::newRow("empty text") << QString() << true << 2 << false << true;
+    QTest::newRow("Y, answered No") << u"Y"_s << true << 2 << true << false;
+    QTest::newRow("Y, answered Yes") << u"Y"_s << true << 1 << true << true;
+}
+
+void TestFormMain::closeQuery()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, present);
+    QFETCH(int, button);
+    QFETCH(bool, asked);
+    QFETCH(bool, closes);
+
+    if (present)
+        m_dm->My->SetParamS(u"AskOnExit"_s, stored);
+    m_dialogs->answerButton(button);
+    auto form = makeMain();
+    QSignalSpy closed(form.get(), &TFormMain::Closed);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    form->findChild<QAction*>(u"bQuit"_s)->trigger();
+
+    QCOMPARE(m_dialogs->count(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(m_dialogs->last().message, u"Czy zamknąć program?"_s);
+        QCOMPARE(m_dialogs->last().kind, DialogKind::Confirmation);
+        QCOMPARE(m_dialogs->last().captions(), (QStringList {u"&Yes"_s, u"&No"_s}));
+    }
+    QCOMPARE(form->isVisible(), !closes);
+    QCOMPARE(closed.count(), closes ? 1 : 0);
+    // The program never writes the setting itself.
+    QCOMPARE(m_dm->My->QueryList(u"SELECT COUNT(*) FROM Param WHERE Symbol = 'AskOnExit'"_s).value(0).toInt(),
+        present ? 1 : 0);
+}
+
+void TestFormMain::escapeEndsTheRun()
+{
+    auto form = makeMain();
+    QSignalSpy closed(form.get(), &TFormMain::Closed);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QTRY_COMPARE(closed.count(), 1);
+    QVERIFY(!form->isVisible());
+    QVERIFY(m_dialogs->isEmpty());
+}
+
+void TestFormMain::loadIniSettings_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<bool>("slow");
+    QTest::addColumn<bool>("illness");
+    QTest::addColumn<bool>("holidays");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QDate>("date1");
+    QTest::addColumn<QDate>("date2");
+
+    // The windows start with every toggle on, preview on, 2024-01-10 .. 2024-01-20.
+    const QDate d1(2024, 1, 10);
+    const QDate d2(2024, 1, 20);
+    QTest::newRow("no file") << QString() << true << true << true << true << d1 << d2;
+    QTest::newRow("all stored")
+        << u"[Work]\r\nColorizeSlow=0\r\nColorIllness=0\r\nColorHolidays=1\r\n[Raport1]\r\nPreview=0\r\n"
+           u"Date1=2023-05-01\r\nDate2=2023-05-31\r\n"_s
+        << false << false << true << false << QDate(2023, 5, 1) << QDate(2023, 5, 31);
+    QTest::newRow("zero date keeps both dates")
+        << u"[Raport1]\r\nPreview=0\r\nDate1=0000-00-00\r\nDate2=2023-05-31\r\n"_s << true << true << true << false
+        << d1 << d2;
+    QTest::newRow("missing Date1 still reads Date2")
+        << u"[Raport1]\r\nDate2=2023-05-31\r\n"_s << true << true << true << true << d1 << QDate(2023, 5, 31);
+    QTest::newRow("unparsable dates keep the fields")
+        << u"[Raport1]\r\nDate1=31.05.2023\r\nDate2=2023-02-30\r\n"_s << true << true << true << true << d1 << d2;
+    QTest::newRow("booleans: any number but 0 is true, text is the default")
+        << u"[Work]\r\nColorizeSlow=2\r\nColorIllness=tak\r\nColorHolidays=0\r\n"_s << true << true << false << true
+        << d1 << d2;
+}
+
+void TestFormMain::loadIniSettings()
+{
+    QFETCH(QString, ini);
+    QFETCH(bool, slow);
+    QFETCH(bool, illness);
+    QFETCH(bool, holidays);
+    QFETCH(bool, preview);
+    QFETCH(QDate, date1);
+    QFETCH(QDate, date2);
+
+    m_registry->Add(u"FormWork"_s, u"x"_s, [](TWindowContext&) {
+        auto w = stubWindow(u"FormWork"_s);
+        w->setProperty("ColorizeSlow", true);
+        w->setProperty("ColorIllness", true);
+        w->setProperty("ColorHolidays", true);
+        return w;
+    });
+    m_registry->Add(u"FormReport1"_s, u"x"_s, [](TWindowContext&) {
+        auto w = stubWindow(u"FormReport1"_s);
+        w->setProperty("Preview", true);
+        w->setProperty("Date1", QDate(2024, 1, 10));
+        w->setProperty("Date2", QDate(2024, 1, 20));
+        return w;
+    });
+    if (!ini.isEmpty())
+        writeIni(ini);
+    TWindowContext context {*m_dm, *m_registry};
+    m_registry->CreateAll(context, {});
+    m_registry->WindowAs<TFormMain>(u"FormMain"_s)->LoadIniSettings();
+
+    const QWidget* work = m_registry->Window(u"FormWork"_s);
+    const QWidget* report = m_registry->Window(u"FormReport1"_s);
+    QCOMPARE(work->property("ColorizeSlow").toBool(), slow);
+    QCOMPARE(work->property("ColorIllness").toBool(), illness);
+    QCOMPARE(work->property("ColorHolidays").toBool(), holidays);
+    QCOMPARE(report->property("Preview").toBool(), preview);
+    QCOMPARE(report->property("Date1").toDate(), date1);
+    QCOMPARE(report->property("Date2").toDate(), date2);
+}
+
+void TestFormMain::loadIniSettingsLeavesMissingWindowsAlone()
+{
+    writeIni(u"[Work]\r\nColorizeSlow=0\r\n[Raport1]\r\nDate1=2023-05-01\r\n"_s);
+    auto form = makeMain();
+    form->LoadIniSettings();
+    form->SaveIniSettings();
+    // Nothing to read into, nothing to write from: the file is as it was.
+    QCOMPARE(iniText(), u"[Work]\r\nColorizeSlow=0\r\n[Raport1]\r\nDate1=2023-05-01\r\n"_s);
+}
+
+void TestFormMain::saveIniSettings()
+{
+    m_registry->Add(u"FormWork"_s, u"x"_s, [](TWindowContext&) {
+        auto w = stubWindow(u"FormWork"_s);
+        w->setProperty("ColorizeSlow", false);
+        w->setProperty("ColorIllness", true);
+        w->setProperty("ColorHolidays", false);
+        return w;
+    });
+    m_registry->Add(u"FormReport1"_s, u"x"_s, [](TWindowContext&) {
+        auto w = stubWindow(u"FormReport1"_s);
+        w->setProperty("Preview", false);
+        w->setProperty("Date1", QDate()); // an empty field
+        w->setProperty("Date2", QDate(2024, 2, 29));
+        return w;
+    });
+    writeIni(u"[Raport1]\r\nDate1=2023-05-01\r\nDate2=2023-05-31\r\n"_s);
+    TWindowContext context {*m_dm, *m_registry};
+    m_registry->CreateAll(context, {});
+    auto* form = m_registry->WindowAs<TFormMain>(u"FormMain"_s);
+    form->show();
+    form->close(); // FormClose saves
+
+    const TIniFile ini(m_dm->IniFileName);
+    QCOMPARE(ini.ReadString(u"Work"_s, u"ColorizeSlow"_s), u"0"_s);
+    QCOMPARE(ini.ReadString(u"Work"_s, u"ColorIllness"_s), u"1"_s);
+    QCOMPARE(ini.ReadString(u"Work"_s, u"ColorHolidays"_s), u"0"_s);
+    QCOMPARE(ini.ReadString(u"Raport1"_s, u"Preview"_s), u"0"_s);
+    QCOMPARE(ini.ReadString(u"Raport1"_s, u"Date1"_s), u"2023-05-01"_s); // unchanged
+    QCOMPARE(ini.ReadString(u"Raport1"_s, u"Date2"_s), u"2024-02-29"_s);
+}
+
+void TestFormMain::activationHappensOnce()
+{
+    m_registry->Add(u"FormWork"_s, u"x"_s, [](TWindowContext&) {
+        auto w = stubWindow(u"FormWork"_s);
+        w->setProperty("ColorizeSlow", true);
+        return w;
+    });
+    TWindowContext context {*m_dm, *m_registry};
+    m_registry->CreateAll(context, {});
+    auto* form = m_registry->WindowAs<TFormMain>(u"FormMain"_s);
+    QWidget* work = m_registry->Window(u"FormWork"_s);
+
+    writeIni(u"[Work]\r\nColorizeSlow=0\r\n"_s);
+    form->FormActivate();
+    QCOMPARE(work->property("ColorizeSlow").toBool(), false);
+
+    // Later activations leave the settings to the windows.
+    work->setProperty("ColorizeSlow", true);
+    form->FormActivate();
+    QCOMPARE(work->property("ColorizeSlow").toBool(), true);
+}
+
+void TestFormMain::firstRunShowsWelcomeOnce()
+{
+    // Without a welcome window the first-run flag is left for it.
+    {
+        auto form = makeMain();
+        form->FormActivate();
+        QCOMPARE(m_dm->My->GetParamS(u"FTR"_s), QString());
+    }
+
+    int shown = 0;
+    m_registry->Add(
+        u"FormIntro"_s, u"x"_s, [](TWindowContext&) { return stubWindow(u"FormIntro"_s); },
+        [&shown](QWidget*, int) { ++shown; });
+    TWindowContext context {*m_dm, *m_registry};
+    m_registry->CreateAll(context, {});
+    m_registry->WindowAs<TFormMain>(u"FormMain"_s)->FormActivate();
+    QCOMPARE(shown, 1);
+    QCOMPARE(m_dm->My->GetParamS(u"FTR"_s), u"N"_s);
+
+    // The next run's main window finds the flag set.
+    auto next = makeMain();
+    next->FormActivate();
+    QCOMPARE(shown, 1);
+}
+
+QTEST_MAIN(TestFormMain)
+#include "TestFormMain.moc"
