@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +58,7 @@ class TestExportGrid : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -87,6 +89,12 @@ private:
     QStringList m_opened;
     TExportOpener m_previousOpener;
 };
+
+void TestExportGrid::initTestCase()
+{
+    // The grid writes the default locale's decimal point; the program runs Polish.
+    QLocale::setDefault(QLocale(QLocale::Polish));
+}
 
 void TestExportGrid::init()
 {

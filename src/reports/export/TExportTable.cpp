@@ -1,5 +1,7 @@
 #include "reports/export/TExportTable.h"
 
+#include "grid/TNumberFormat.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -32,47 +34,15 @@ bool isNumber(const QVariant& value)
     return isInteger(value) || id == QMetaType::Double || id == QMetaType::Float;
 }
 
-// Puts a blank between every three digits of the whole part, the way the grid's
-// "# ##0" formats show money.
-QString groupThousands(const QString& digits)
+QString formatNumber(const QVariant& value, const QString& displayFormat)
 {
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += u' ';
-        out += digits.at(i);
-    }
-    return out;
-}
-
-QString formatNumber(const QVariant& value, const TNumberLayout& layout)
-{
-    QString text;
-    if (isInteger(value) && layout.decimals <= 0) {
-        text = value.toString();
-    } else {
-        const double number = value.toDouble();
-        if (!std::isfinite(number))
-            return std::isnan(number) ? u"NaN"_s : (number > 0 ? u"∞"_s : u"-∞"_s);
-        text = layout.decimals < 0 ? QString::number(number, 'f', QLocale::FloatingPointShortest)
-                                   : QString::number(number, 'f', layout.decimals);
-    }
-    QString sign;
-    if (text.startsWith(u'-')) {
-        sign = u"-"_s;
-        text.remove(0, 1);
-    }
-    const qsizetype point = text.indexOf(u'.');
-    QString whole = point < 0 ? text : text.left(point);
-    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
-    if (layout.grouped)
-        whole = groupThousands(whole);
-    // "-0,00" would show a sign on a value that rounds to nothing.
-    if (!sign.isEmpty() && whole.count(u'0') + whole.count(u' ') == whole.size()
-        && fraction.count(u'0') == fraction.size())
-        sign.clear();
-    return sign + whole + (fraction.isEmpty() ? QString() : u","_s + fraction);
+    // Whole numbers beyond a double's 15 digits stay exact without a pattern.
+    if (displayFormat.isEmpty() && isInteger(value))
+        return value.toString();
+    const double number = value.toDouble();
+    if (!std::isfinite(number))
+        return std::isnan(number) ? u"NaN"_s : (number > 0 ? u"∞"_s : u"-∞"_s);
+    return TNumberFormat::Format(number, displayFormat);
 }
 
 } // namespace
@@ -192,7 +162,7 @@ QString TExportTable::DisplayText(const TExportColumn& column, const QVariant& v
     case TExportKind::Integer:
     case TExportKind::Float:
         if (isNumber(value))
-            return formatNumber(value, TNumberLayout::Of(column.displayFormat));
+            return formatNumber(value, column.displayFormat);
         break;
     case TExportKind::Date:
         if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime)

@@ -69,9 +69,10 @@ public:
     /// Streams every row; a row shorter than the columns is padded with nulls.
     void forEachRow(const TRowVisitor& visit) const;
 
-    /// The cell as the grid shows it: numbers by the display format with a
-    /// decimal comma and a blank between thousands, dates "yyyy-MM-dd", times
-    /// "hh:mm:ss", booleans "Tak"/"Nie", NULL as an empty text.
+    /// The cell as the grid shows it: numbers by the display format as the
+    /// grid writes them (TNumberFormat, the default locale's decimal point),
+    /// dates "yyyy-MM-dd", times "hh:mm:ss", booleans "Tak"/"Nie", NULL as an
+    /// empty text. A display format with more than six decimals throws TError.
     static QString DisplayText(const TExportColumn& column, const QVariant& value);
     /// The cell in a locale-free form for machine readers: numbers with a dot,
     /// ISO dates and times, "true"/"false"; empty for NULL.
