@@ -3,6 +3,7 @@
 #include "database/TOperatorLogin.h"
 #include "shell/Errors.h"
 #include "shell/MessageDialogs.h"
+#include "shell/widgets/PasswordEdit.h"
 #include "shell/widgets/ShellLook.h"
 
 #include <QFormLayout>
@@ -22,8 +23,7 @@ QLineEdit* PasswordEdit(const QString& name, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(u"lineedit-password-character: 42;"_s); // "*", like the login window
+    MakePasswordEdit(edit);
     return edit;
 }
 

@@ -3,6 +3,7 @@
 #include "shell/Errors.h"
 #include "shell/MessageDialogs.h"
 #include "shell/TClock.h"
+#include "shell/widgets/PasswordEdit.h"
 #include "shell/widgets/ShellLook.h"
 
 #include <QComboBox>
@@ -63,8 +64,7 @@ TFormLogin::TFormLogin(QWidget* parent)
     FieldLabel(u"Hasło"_s, 86, this)->setObjectName(u"lPass"_s);
     ePass = new QLineEdit(this);
     ePass->setObjectName(u"ePass"_s);
-    ePass->setEchoMode(QLineEdit::Password);
-    ePass->setStyleSheet(u"lineedit-password-character: 42;"_s); // "*", as on the desktops it replaces
+    MakePasswordEdit(ePass);
     ePass->setGeometry(kFieldLeft, 86, kFieldWidth, 24);
 
     bCancel = new QPushButton(u"Anuluj"_s, this);

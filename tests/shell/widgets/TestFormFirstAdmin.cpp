@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,8 @@ private slots:
     void init();
     void cleanup();
     void layout();
+    void passwordsShowAsterisks_data();
+    void passwordsShowAsterisks();
     void runWithoutCreateIsRefused();
     void enterWalksToOk();
     void okButtonCreates();
@@ -118,6 +121,28 @@ void TestFormFirstAdmin::layout()
     }
     QCOMPARE(button("bOK")->text(), u"OK"_s);
     QCOMPARE(button("bCancel")->text(), u"Anuluj"_s);
+}
+
+void TestFormFirstAdmin::passwordsShowAsterisks_data()
+{
+    QTest::addColumn<QString>("appSheet");
+    QTest::newRow("plain style") << QString();
+    QTest::newRow("application style sheet") << u"QWidget { background: #f3ead8; } QLineEdit { color: #3b2a1a; }"_s;
+}
+
+void TestFormFirstAdmin::passwordsShowAsterisks()
+{
+    QFETCH(QString, appSheet);
+    qApp->setStyleSheet(appSheet);
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    form = std::make_unique<TFormFirstAdmin>();
+    form->show();
+    for (const char* name : {"ePass", "ePass2"}) {
+        edit(name)->setText(u"łąka"_s);
+        QCOMPARE(edit(name)->displayText(), u"****"_s);
+    }
+    edit("eLogin")->setText(u"szef"_s);
+    QCOMPARE(edit("eLogin")->displayText(), u"szef"_s);
 }
 
 void TestFormFirstAdmin::runWithoutCreateIsRefused()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTest>
@@ -41,6 +42,8 @@ private slots:
     void init();
     void cleanup();
     void layout();
+    void passwordShowsAsterisks_data();
+    void passwordShowsAsterisks();
     void runWithoutCheckIsRefused();
     void runOffersLoginsAndDefault();
     void enterInBlankLoginKeepsFocus_data();
@@ -171,6 +174,27 @@ void TestFormLogin::layout()
     auto* statusBar = child<QStatusBar>("StatusBar");
     QCOMPARE(statusBar->geometry().bottom(), form->height() - 1);
     QCOMPARE(child<QLabel>("StatusPanel")->width(), 256);
+}
+
+void TestFormLogin::passwordShowsAsterisks_data()
+{
+    QTest::addColumn<QString>("appSheet");
+    QTest::newRow("plain style") << QString();
+    // The program's look comes as an application style sheet.
+    QTest::newRow("application style sheet") << u"QWidget { background: #f3ead8; } QLineEdit { color: #3b2a1a; }"_s;
+}
+
+void TestFormLogin::passwordShowsAsterisks()
+{
+    QFETCH(QString, appSheet);
+    qApp->setStyleSheet(appSheet);
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    form = std::make_unique<TFormLogin>();
+    form->show();
+    auto* pass = child<QLineEdit>("ePass");
+    pass->setText(u"zażółć"_s);
+    QCOMPARE(pass->displayText(), u"******"_s);
+    QCOMPARE(pass->text(), u"zażółć"_s);
 }
 
 void TestFormLogin::runWithoutCheckIsRefused()
