@@ -32,6 +32,9 @@ TOperatorLogin::TOperatorLogin(TMyHelper& my)
 
 qlonglong TOperatorLogin::IsValidLogin(const QString& login, const QString& pass)
 {
+    // Text the database cannot hold matches no stored operator: wrong data, not a failure.
+    if (!Cp1250::canEncode(login) || !Cp1250::canEncode(pass))
+        return 0;
     const QString sql = WithConditions(QStringLiteral("SELECT ID FROM Operator"),
         {QStringLiteral("Login = :user"), QStringLiteral("Pass  = MD5(:pass)"), QStringLiteral("Active")});
     const TExecResult r = m_my.Exec(sql, {{QStringLiteral("user"), login}, {QStringLiteral("pass"), pass}});

@@ -40,7 +40,8 @@ public:
     { }
 
     /// The ID of the active operator with this login and password; 0 when
-    /// there is none (wrong login, wrong password or an inactive operator alike).
+    /// there is none (wrong login, wrong password, an inactive operator, or
+    /// characters the database's code page cannot hold, alike).
     qlonglong IsValidLogin(const QString& login, const QString& pass);
     /// Replaces list by the logins of the active operators in alphabetical
     /// order; returns how many there are.

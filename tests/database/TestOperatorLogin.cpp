@@ -112,6 +112,8 @@ void TestOperatorLogin::validLogin_data()
     QTest::newRow("quote in login") << u"' OR '1'='1"_s << u"' OR '1'='1"_s << QString();
     QTest::newRow("quote in password") << u"kowalski"_s << u"x') OR ('1'='1"_s << QString();
     QTest::newRow("empty stored password") << u"pusty"_s << QString() << u"pusty"_s;
+    QTest::newRow("password outside cp1250") << u"kowalski"_s << u"tajne☃"_s << QString();
+    QTest::newRow("login outside cp1250") << u"kowalski😀"_s << u"tajne"_s << QString();
 }
 
 void TestOperatorLogin::validLogin()
