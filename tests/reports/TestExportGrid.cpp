@@ -92,7 +92,7 @@ private:
 
 void TestExportGrid::initTestCase()
 {
-    // The grid writes the default locale's decimal point; the program runs Polish.
+    // The grids show a decimal comma, as on the Polish desktop the program runs on.
     QLocale::setDefault(QLocale(QLocale::Polish));
 }
 

@@ -108,6 +108,7 @@ private:
 
 void TestExportSources::initTestCase()
 {
+    // The grids show a decimal comma, as on the Polish desktop the program runs on.
     QLocale::setDefault(QLocale(QLocale::Polish));
     QVERIFY(m_dir.isValid());
     m_reader = std::make_unique<TExportReader>(m_dir);

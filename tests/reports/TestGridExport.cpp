@@ -139,7 +139,7 @@ private:
 
 void TestGridExport::initTestCase()
 {
-    // The grid writes the default locale's decimal point; the program runs Polish.
+    // The grids show a decimal comma, as on the Polish desktop the program runs on.
     QLocale::setDefault(QLocale(QLocale::Polish));
     QVERIFY(m_dir.isValid());
     m_reader = std::make_unique<TExportReader>(m_dir);

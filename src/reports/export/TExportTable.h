@@ -69,8 +69,8 @@ public:
     /// Streams every row; a row shorter than the columns is padded with nulls.
     void forEachRow(const TRowVisitor& visit) const;
 
-    /// The cell as the grid shows it: numbers by the display format as the
-    /// grid writes them (TNumberFormat, the default locale's decimal point),
+    /// The cell as the grid shows it: numbers by the display format exactly as
+    /// the grid writes them (TNumberFormat),
     /// dates "yyyy-MM-dd", times "hh:mm:ss", booleans "Tak"/"Nie", NULL as an
     /// empty text. A display format with more than six decimals throws TError.
     static QString DisplayText(const TExportColumn& column, const QVariant& value);
