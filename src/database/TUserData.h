@@ -10,5 +10,6 @@ struct TUserData
     QString Rights;
 
     bool IsAdmin() const { return Rights.contains(u'A'); }
-    bool IsUser() const { return Rights.contains(u'U'); }
+    /// An administrator counts as a user as well.
+    bool IsUser() const { return Rights.contains(u'U') || IsAdmin(); }
 };
