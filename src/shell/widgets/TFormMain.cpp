@@ -264,7 +264,10 @@ void TFormMain::closeEvent(QCloseEvent* event)
         return;
     }
     guarded([this] { SaveIniSettings(); });
-    event->accept();
+    // Hidden rather than closed: a closed window loses its native window, and
+    // the window positions are written from the windows after the main loop.
+    event->ignore();
+    hide();
     emit Closed();
 }
 
