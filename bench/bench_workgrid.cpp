@@ -1,0 +1,209 @@
+// Figures for the work register's dataset at 10^4 and 10^6 entries: opening the
+// first page, sorting, a date-range filter, the footer sums and one post.
+//   bench_workgrid [small] [large]   (default 10000 1000000)
+#include "database/TDatabaseSetup.h"
+#include "database/TEmbeddedServer.h"
+#include "database/TMyConnection.h"
+#include "database/dataset/TDataSet.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+double seconds(const std::function<void()>& step)
+{
+    QElapsedTimer t;
+    t.start();
+    step();
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+/// Peak resident memory of this process (embedded server included), in MB.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+TFieldDef field(const QString& name, TFieldKind kind, int size = 0, const QString& label = {})
+{
+    TFieldDef f;
+    f.name = name;
+    f.kind = kind;
+    f.size = size;
+    f.displayLabel = label;
+    return f;
+}
+
+/// The work register's dataset, defined as the data module defines mtWork.
+std::unique_ptr<TDataSet> workSet(TMyConnection& c)
+{
+    auto ds = std::make_unique<TDataSet>(QStringLiteral("mtWork"));
+    ds->setConnection(&c);
+    ds->setTableName(QStringLiteral("Work"));
+    TFieldDef id = field(QStringLiteral("ID"), TFieldKind::Int64);
+    id.autoIncrement = true;
+    ds->addField(id);
+    ds->addField(field(QStringLiteral("Date"), TFieldKind::Date, 0, QStringLiteral("Data")));
+    ds->addField(field(QStringLiteral("Worker_ID"), TFieldKind::Int64));
+    TFieldDef worker = field(QStringLiteral("Worker"), TFieldKind::Text, 96, QStringLiteral("Pracownik"));
+    worker.role = TFieldRole::Lookup;
+    worker.keyField = QStringLiteral("Worker_ID");
+    worker.lookupSql
+        = QStringLiteral("SELECT ID, CONCAT(IFNULL(LastName, ''), ' ', IFNULL(FirstName, '')) FROM Worker ORDER BY 2");
+    worker.sqlExpression = QStringLiteral("SELECT CONCAT(IFNULL(w.LastName, ''), ' ', IFNULL(w.FirstName, '')) "
+                                          "FROM Worker w WHERE w.ID = q.Worker_ID");
+    ds->addField(worker);
+    ds->addField(field(QStringLiteral("State"), TFieldKind::FixedChar, 1, QStringLiteral("Status")));
+    ds->addField(field(QStringLiteral("Operation_ID"), TFieldKind::Int64));
+    TFieldDef operation = field(QStringLiteral("Operation"), TFieldKind::Text, 142, QStringLiteral("Czynność"));
+    operation.role = TFieldRole::Lookup;
+    operation.keyField = QStringLiteral("Operation_ID");
+    operation.lookupSql = QStringLiteral("SELECT Operation.ID, CONCAT(IFNULL(Product.Symbol, '<symbol?>'), ': ', "
+                                         "Operation.Name) FROM Operation LEFT JOIN Product ON Operation.Product_ID = "
+                                         "Product.ID ORDER BY 2");
+    operation.sqlExpression
+        = QStringLiteral("SELECT CONCAT(IFNULL(p.Symbol, '<symbol?>'), ': ', o.Name) FROM Operation o "
+                         "LEFT JOIN Product p ON o.Product_ID = p.ID WHERE o.ID = q.Operation_ID");
+    ds->addField(operation);
+    ds->addField(field(QStringLiteral("Time"), TFieldKind::Time, 0, QStringLiteral("Czas")));
+    TFieldDef rate = field(QStringLiteral("Rate"), TFieldKind::Float, 0, QStringLiteral("Stawka"));
+    rate.displayFormat = QStringLiteral("0.00");
+    ds->addField(rate);
+    ds->addField(field(QStringLiteral("Quantity"), TFieldKind::Int64, 0, QStringLiteral("Ilość")));
+    ds->addField(field(QStringLiteral("Info"), TFieldKind::Text, 255, QStringLiteral("Komentarz")));
+    ds->addField(field(QStringLiteral("DefTime"), TFieldKind::Time, 0, QStringLiteral("Norma")));
+    ds->addField(field(QStringLiteral("ExpTime"), TFieldKind::Time, 0, QStringLiteral("Wg normy")));
+    ds->addField(field(QStringLiteral("Productivity"), TFieldKind::Integer, 0, QStringLiteral("Wydajność [%]")));
+    TFieldDef value = field(QStringLiteral("Value"), TFieldKind::Float, 0, QStringLiteral("Koszt"));
+    value.displayFormat = QStringLiteral("# ##0.00");
+    ds->addField(value);
+    ds->addField(field(QStringLiteral("CMod"), TFieldKind::FixedChar, 1, QStringLiteral("Tryb")));
+    return ds;
+}
+
+void fillWork(TMyConnection& c, int entries)
+{
+    c.execute(QStringLiteral("TRUNCATE TABLE Work"));
+    c.execute(QStringLiteral(
+        "INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, DefTime, ExpTime, "
+        "Productivity, Value, CMod) SELECT DATE('2026-03-01') - INTERVAL (seq MOD 730) DAY, 1 + seq MOD 12, "
+        "'P', 1 + seq MOD 30, SEC_TO_TIME(600 + seq MOD 3000), 0.5, 1 + seq MOD 20, '00:01:00', "
+        "'00:10:00', 100, (seq MOD 10000) / 7.0, 'M' FROM seq_1_to_%1")
+                  .arg(entries));
+}
+
+struct TFigures
+{
+    double open = 0, sortValue = 0, sortWorker = 0, filterDates = 0, sums = 0, post = 0;
+};
+
+TFigures measure(TMyConnection& c)
+{
+    TFigures f;
+    auto ds = workSet(c);
+    f.open = seconds([&] { ds->Open(); });
+    f.sortValue = seconds([&] { ds->setSort({{QStringLiteral("Value"), true}}); });
+    f.sortWorker = seconds([&] { ds->setSort({{QStringLiteral("Worker"), false}}); });
+    ds->setSort({});
+    f.filterDates = seconds([&] {
+        ds->setFilter(QStringLiteral("Date BETWEEN \"2026-01-01\" AND \"2026-01-31\""));
+        ds->setFiltered(true);
+    });
+    f.sums = seconds([&] {
+        ds->Aggregate({}, TAggregate::Count);
+        ds->Aggregate(QStringLiteral("Quantity"), TAggregate::Sum);
+        ds->Aggregate(QStringLiteral("Time"), TAggregate::Sum);
+        ds->Aggregate(QStringLiteral("Value"), TAggregate::Sum);
+    });
+    f.post = seconds([&] {
+        ds->Append();
+        ds->SetValue(QStringLiteral("Date"), QDate(2026, 1, 15));
+        ds->SetValue(QStringLiteral("Worker"), ds->LookupList(QStringLiteral("Worker")).first().second);
+        ds->SetValue(QStringLiteral("Operation_ID"), 1);
+        ds->SetValue(QStringLiteral("State"), QStringLiteral("P"));
+        ds->SetValue(QStringLiteral("Quantity"), 3);
+        ds->SetValue(QStringLiteral("Time"), QStringLiteral("0:30"));
+        ds->Post();
+    });
+    return f;
+}
+
+void row(const char* name, double small, double large, const char* goal = "")
+{
+    std::printf("%-32s %10.4f s %10.4f s %8.1fx  %s\n", name, small, large, small > 0 ? large / small : 0, goal);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int small = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int large = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    QTemporaryDir dir;
+    TEmbeddedServer::start(dir.path());
+    TMyConnection c;
+    c.open();
+    TDatabaseSetup::ensureSystemTables(c);
+    TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
+    c.execute(QStringLiteral("INSERT INTO Worker (FirstName, LastName) SELECT CONCAT('Imię', seq), "
+                             "CONCAT('Nazwisko', 13 - seq) FROM seq_1_to_12"));
+    c.execute(QStringLiteral("INSERT INTO Product (Name, Symbol) VALUES ('Stół', 'ST'), ('Szafa', 'SZ')"));
+    c.execute(QStringLiteral("INSERT INTO Operation (Product_ID, Numer, Name, Time, Rate) SELECT 1 + seq MOD 2, "
+                             "seq, CONCAT('Czynność ', seq), '00:01:00', 0.5 FROM seq_1_to_30"));
+
+    std::printf("== work register dataset: %d against %d entries\n", small, large);
+    fillWork(c, small);
+    const TFigures a = measure(c);
+    fillWork(c, large);
+    const double memoryBefore = peakMegabytes();
+    const TFigures b = measure(c);
+    const double memoryAfter = peakMegabytes();
+
+    std::printf("\n%-32s %12s %12s %9s\n", "step", "10^4", "10^6", "ratio");
+    row("open (first page)", a.open, b.open, "goal: ratio <= 3");
+    row("sort by Value (desc)", a.sortValue, b.sortValue);
+    row("sort by Worker (lookup)", a.sortWorker, b.sortWorker);
+    row("filter by a date range", a.filterDates, b.filterDates);
+    row("footer sums (4 aggregates)", a.sums, b.sums);
+    row("post one entry", a.post, b.post, "goal: about the same");
+    // The embedded server lives in this process: its buffer pool fills while the table is
+    // filled, so the growth is counted from there to the end of the dataset's work.
+    std::printf("\npeak memory (VmHWM): %.1f MB before the large dataset, %.1f MB after: growth %.1f MB "
+                "(goal < 100 MB)\n",
+        memoryBefore, memoryAfter, memoryAfter - memoryBefore);
+
+    bool ok = true;
+    if (a.open > 0 && b.open > 3 * a.open && b.open > 0.05) {
+        std::printf("GOAL MISSED: opening at the large size takes %.1fx the small one.\n", b.open / a.open);
+        ok = false;
+    }
+    if (memoryAfter - memoryBefore >= 100) {
+        std::printf("GOAL MISSED: peak memory grew by %.1f MB.\n", memoryAfter - memoryBefore);
+        ok = false;
+    }
+    if (b.post > 3 * a.post && b.post > 0.05) {
+        std::printf("GOAL MISSED: posting at the large size takes %.1fx the small one.\n", b.post / a.post);
+        ok = false;
+    }
+    std::printf(ok ? "all goals met\n" : "some goals missed\n");
+    c.close();
+    TEmbeddedServer::stop();
+    return 0;
+}
