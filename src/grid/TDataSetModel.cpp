@@ -13,6 +13,7 @@ TDataSetModel::~TDataSetModel() = default;
 
 void TDataSetModel::setDataSet(TDataSet* dataSet, const QStringList& fields)
 {
+    const TNotifying notifying(m_notifying);
     beginResetModel();
     for (const QMetaObject::Connection& c : std::as_const(m_connections))
         disconnect(c);
@@ -50,6 +51,7 @@ void TDataSetModel::connectDataSet()
                   << connect(ds, &TDataSet::rowRemoved, this, &TDataSetModel::onRowRemoved)
                   << connect(ds, &TDataSet::currentChanged, this, &TDataSetModel::onCurrentChanged)
                   << connect(ds, &TDataSet::stateChanged, this, &TDataSetModel::onStateChanged)
+                  << connect(ds, &TDataSet::lookupsChanged, this, &TDataSetModel::onLookupsChanged)
                   << connect(ds, &QObject::destroyed, this, &TDataSetModel::onReset);
 }
 
@@ -87,6 +89,7 @@ qsizetype TDataSetModel::dataSetRows() const
 
 void TDataSetModel::onReset()
 {
+    const TNotifying notifying(m_notifying);
     beginResetModel();
     computeColumns();
     m_rowCount = int(dataSetRows());
@@ -106,6 +109,7 @@ void TDataSetModel::onRowsAppended(qsizetype first, qsizetype last)
         onReset();
         return;
     }
+    const TNotifying notifying(m_notifying);
     beginInsertRows({}, m_rowCount, rows - 1);
     m_rowCount = rows;
     endInsertRows();
@@ -131,7 +135,12 @@ void TDataSetModel::onRowRemoved(qsizetype row)
         onReset();
         return;
     }
+    const TNotifying notifying(m_notifying);
+    // The dataset has dropped the row already; until the removal is announced
+    // the rows below it still answer for their old positions.
+    m_removedRow = int(row);
     beginRemoveRows({}, int(row), int(row));
+    m_removedRow = -1;
     m_rowCount = rows;
     if (m_currentRow >= m_rowCount)
         m_currentRow = m_rowCount - 1;
@@ -159,6 +168,12 @@ void TDataSetModel::onStateChanged()
     if (m_currentRow >= 0 && m_currentRow < m_rowCount)
         emitRowChanged(m_currentRow);
     emitHeaderRow(m_currentRow);
+}
+
+void TDataSetModel::onLookupsChanged()
+{
+    if (m_rowCount > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1));
 }
 
 void TDataSetModel::emitRowChanged(int row)
@@ -310,29 +325,37 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     const TFieldDef* def = fieldDefAt(index.column());
     if (!def)
         return {};
+    int row = index.row();
+    if (m_removedRow >= 0 && row >= m_removedRow) {
+        if (row == m_removedRow)
+            return {};
+        --row;
+    }
     const QString& field = m_columns.at(index.column());
     const bool isBool = def->kind == TFieldKind::Boolean;
+    const auto rawValue = [&] {
+        const bool editing = m_dataSet->State() == TDataSetState::Edit || m_dataSet->State() == TDataSetState::Insert;
+        if (editing && row == m_dataSet->RecNo())
+            return m_dataSet->Value(field); // the edit buffer
+        return m_dataSet->ValueAt(row, m_fieldIndex.at(index.column()));
+    };
     try {
         switch (role) {
         case Qt::DisplayRole: {
             if (isBool)
                 return {};
-            const QString text = m_dataSet->DisplayText(index.row(), field);
+            const QString text = m_dataSet->DisplayText(row, field);
             return options(field).masked ? QString(text.size(), u'*') : text;
         }
         case Qt::EditRole: {
             if (def->role == TFieldRole::Lookup)
-                return m_dataSet->DisplayText(index.row(), field);
-            const bool editing
-                = m_dataSet->State() == TDataSetState::Edit || m_dataSet->State() == TDataSetState::Insert;
-            if (editing && index.row() == m_dataSet->RecNo())
-                return m_dataSet->Value(field);
-            return m_dataSet->ValueAt(index.row(), m_fieldIndex.at(index.column()));
+                return m_dataSet->DisplayText(row, field);
+            return rawValue();
         }
         case Qt::CheckStateRole:
             if (!isBool)
                 return {};
-            return data(index, Qt::EditRole).toBool() ? Qt::Checked : Qt::Unchecked;
+            return rawValue().toBool() ? Qt::Checked : Qt::Unchecked;
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(CellAlignment(*def) | Qt::AlignVCenter);
         case FieldNameRole:
@@ -431,7 +454,8 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
 
 bool TDataSetModel::canFetchMore(const QModelIndex& parent) const
 {
-    if (parent.isValid() || !m_dataSet || !m_dataSet->Active())
+    // A listener of our own change notices may ask; rows arrive after it.
+    if (parent.isValid() || !m_dataSet || !m_dataSet->Active() || m_notifying)
         return false;
     return m_dataSet->CanFetchMore();
 }

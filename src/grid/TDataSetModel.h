@@ -100,6 +100,7 @@ private:
     void onRowRemoved(qsizetype row);
     void onCurrentChanged(qsizetype row);
     void onStateChanged();
+    void onLookupsChanged();
     qsizetype dataSetRows() const;
     ColumnOptions options(const QString& field) const;
     ColumnOptions& optionsFor(const QString& field);
@@ -113,5 +114,22 @@ private:
     QHash<QString, ColumnOptions> m_options; // by lower-case field name
     int m_rowCount = 0;
     int m_currentRow = -1;
+    int m_removedRow = -1; // while a removal is being announced
     QList<QMetaObject::Connection> m_connections;
+    bool m_notifying = false; // inside begin…/end… of a change
+
+    struct TNotifying
+    {
+        explicit TNotifying(bool& flag)
+            : m_flag(flag)
+            , m_old(flag)
+        {
+            flag = true;
+        }
+        ~TNotifying() { m_flag = m_old; }
+        TNotifying(const TNotifying&) = delete;
+        TNotifying& operator=(const TNotifying&) = delete;
+        bool& m_flag;
+        bool m_old;
+    };
 };

@@ -3,8 +3,6 @@
 #include "shell/CommonUtils.h"
 #include "shell/Errors.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -91,7 +89,7 @@ QString Format(double value, const QString& pattern, const QString& decimalPoint
 
 QString Format(double value, const QString& pattern)
 {
-    return Format(value, pattern, QLocale().decimalPoint());
+    return Format(value, pattern, u","_s);
 }
 
 } // namespace TNumberFormat

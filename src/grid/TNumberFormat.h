@@ -16,7 +16,7 @@ namespace TNumberFormat {
 /// A pattern with more than six decimals throws TError.
 QString Format(double value, const QString& pattern, const QString& decimalPoint);
 
-/// The same with the decimal separator of the default locale.
+/// The same with the decimal comma every grid of the program shows.
 QString Format(double value, const QString& pattern);
 
 } // namespace TNumberFormat

@@ -1,0 +1,560 @@
+#include "grid/widgets/TDataGrid.h"
+
+#include "grid/TDataSetModel.h"
+#include "grid/widgets/TColumnFilterMenu.h"
+#include "grid/widgets/TGridDelegate.h"
+#include "grid/widgets/TGridFooterBar.h"
+#include "grid/widgets/TGridView.h"
+#include "shell/Errors.h"
+#include "shell/MessageDialogs.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TDataGrid::TDataGrid(QWidget* parent)
+    : QWidget(parent)
+    , m_model(new TDataSetModel(this))
+    , m_view(new TGridView(this))
+    , m_delegate(new TGridDelegate(this))
+    , m_footerBar(new TGridFooterBar(m_view, this))
+    , m_navigator(new TRecordNavigator(this))
+    , m_searchPanel(new QWidget(this))
+    , m_searchLabel(new QLabel(u"Szukaj:"_s, m_searchPanel))
+    , m_searchBox(new QLineEdit(m_searchPanel))
+    , m_footerTimer(new QTimer(this))
+{
+    setObjectName(u"grid"_s);
+    m_view->setObjectName(u"view"_s);
+    m_searchPanel->setObjectName(u"searchPanel"_s);
+    m_searchLabel->setObjectName(u"searchLabel"_s);
+    m_searchBox->setObjectName(u"searchBox"_s);
+    m_model->setObjectName(u"model"_s);
+    m_footerTimer->setObjectName(u"footerTimer"_s);
+
+    auto* searchLayout = new QHBoxLayout(m_searchPanel);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->addWidget(m_searchLabel);
+    searchLayout->addWidget(m_searchBox, 1);
+    m_searchPanel->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_searchPanel);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footerBar);
+    layout->addWidget(m_navigator);
+    m_footerBar->hide();
+
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    m_view->gridSelectionModel()->canEnterRow = [this](const QModelIndex& index) { return enterRow(index); };
+    m_delegate->currentRow = [this] { return m_dataSet ? int(m_dataSet->RecNo()) : -1; };
+    m_delegate->background = [this](const QModelIndex& index) {
+        const QString field = m_model->fieldAt(index.column());
+        QColor colour = cellColor ? cellColor(index.row(), field) : QColor();
+        if (!colour.isValid() && rowColor)
+            colour = rowColor(index.row());
+        return colour;
+    };
+    m_footerBar->textOf = [this](int column) { return m_footer.text(m_model->fieldAt(column)); };
+    m_footerBar->alignmentOf = [this](int column) {
+        const TFieldDef* def = m_model->fieldDefAt(column);
+        return def ? TDataSetModel::CellAlignment(*def) : Qt::AlignRight;
+    };
+
+    QHeaderView* header = m_view->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
+    header->setSortIndicatorShown(false);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, &TDataGrid::showHeaderMenu);
+    connect(header, &QHeaderView::sectionClicked, this, &TDataGrid::sortByHeader);
+
+    m_footerTimer->setSingleShot(true);
+    m_footerTimer->setInterval(0);
+    connect(m_footerTimer, &QTimer::timeout, this, &TDataGrid::refreshFooter);
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TDataGrid::onModelReset);
+    connect(m_model, &TDataSetModel::currentRowChanged, this, [this] { syncCurrent(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (m_dataSet && m_dataSet->RecNo() >= first && m_dataSet->RecNo() <= last)
+            syncCurrent();
+        updateNavigator();
+    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        syncCurrent();
+        updateNavigator();
+    });
+    connect(m_view, &TGridView::cancelRequested, this, &TDataGrid::cancelRow);
+    connect(m_view, &TGridView::deleteRequested, this, &TDataGrid::deleteRow);
+    connect(m_view, &TGridView::editorOpening, this, [this] { emit editorOpening(); });
+    connect(m_navigator, &TRecordNavigator::clicked, this, &TDataGrid::onNavigator);
+    connect(m_searchBox, &QLineEdit::textEdited, this, &TDataGrid::search);
+    updateNavigator();
+}
+
+TDataGrid::~TDataGrid()
+{
+    // The selection model calls back into the grid while the view goes.
+    m_view->gridSelectionModel()->canEnterRow = nullptr;
+}
+
+void TDataGrid::setDataSet(TDataSet* dataSet, const QStringList& fields)
+{
+    for (const QMetaObject::Connection& c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_dataSet = dataSet;
+    m_laidOutColumns.clear();
+    m_model->setDataSet(dataSet, fields);
+    if (dataSet) {
+        // After the model's own connections, so its rows are up to date here.
+        m_connections << connect(dataSet, &TDataSet::stateChanged, this, &TDataGrid::onStateChanged)
+                      << connect(dataSet, &TDataSet::dataChanged, this, &TDataGrid::scheduleFooter)
+                      << connect(dataSet, &TDataSet::rowsReset, this, &TDataGrid::scheduleFooter)
+                      << connect(dataSet, &TDataSet::opened, this, &TDataGrid::scheduleFooter)
+                      << connect(dataSet, &TDataSet::closed, this, &TDataGrid::scheduleFooter)
+                      << connect(dataSet, &TDataSet::currentChanged, this, &TDataGrid::updateNavigator);
+    }
+    onModelReset();
+    refreshFooter();
+}
+
+TDataSet* TDataGrid::dataSet() const
+{
+    return m_dataSet;
+}
+
+QStringList TDataGrid::visibleFieldNames() const
+{
+    QStringList names;
+    QHeaderView* header = m_view->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            names << m_model->fieldAt(column);
+    }
+    return names;
+}
+
+// ---- columns --------------------------------------------------------------
+
+void TDataGrid::setColumnVisible(const QString& field, bool visible)
+{
+    m_hidden[field.toLower()] = !visible;
+    const int column = m_model->columnOf(field);
+    if (column >= 0)
+        m_view->setColumnHidden(column, !visible);
+    m_footerBar->update();
+}
+
+void TDataGrid::setColumnEditable(const QString& field, bool editable)
+{
+    m_model->setColumnEditable(field, editable);
+}
+
+void TDataGrid::setColumnFocusable(const QString& field, bool focusable)
+{
+    m_model->setColumnFocusable(field, focusable);
+}
+
+void TDataGrid::setColumnInactive(const QString& field, bool inactive)
+{
+    m_model->setColumnInactive(field, inactive);
+    m_view->viewport()->update();
+}
+
+void TDataGrid::setColumnMasked(const QString& field, bool masked)
+{
+    m_model->setColumnMasked(field, masked);
+}
+
+void TDataGrid::setColumnWidth(const QString& field, int pixels)
+{
+    m_widths[field.toLower()] = pixels;
+    const int column = m_model->columnOf(field);
+    if (column >= 0)
+        m_view->setColumnWidth(column, pixels);
+}
+
+void TDataGrid::setHeaderAlignment(const QString& field, Qt::Alignment alignment)
+{
+    m_model->setHeaderAlignment(field, alignment);
+}
+
+int TDataGrid::displayWidthPixels(const TFieldDef& field) const
+{
+    int chars = field.displayWidth;
+    if (chars <= 0) {
+        switch (field.kind) {
+        case TFieldKind::Int64:
+        case TFieldKind::Integer:
+        case TFieldKind::Time:
+            chars = 8;
+            break;
+        case TFieldKind::Float:
+        case TFieldKind::Date:
+            chars = 10;
+            break;
+        case TFieldKind::FixedChar:
+        case TFieldKind::Boolean:
+            chars = 6;
+            break;
+        case TFieldKind::Text:
+            chars = qBound(8, field.size, 30);
+            break;
+        }
+    }
+    return chars * m_view->fontMetrics().averageCharWidth() + 8;
+}
+
+void TDataGrid::applyColumnLayout()
+{
+    const QStringList columns = m_model->fieldNames();
+    if (columns == m_laidOutColumns)
+        return; // keep what the user resized after a refresh, filter or sort
+    m_laidOutColumns = columns;
+    for (int column = 0; column < columns.size(); ++column) {
+        const QString key = columns.at(column).toLower();
+        const TFieldDef* def = m_model->fieldDefAt(column);
+        m_view->setColumnWidth(column, m_widths.contains(key) ? m_widths.value(key) : displayWidthPixels(*def));
+        m_view->setColumnHidden(column, m_hidden.value(key, false));
+    }
+}
+
+void TDataGrid::onModelReset()
+{
+    applyColumnLayout();
+    syncCurrent();
+    updateNavigator();
+    m_view->viewport()->update();
+}
+
+// ---- cursor ---------------------------------------------------------------
+
+bool TDataGrid::guarded(const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const TAbort&) {
+    } catch (const TError& e) {
+        ShowError(e.message(), e.footer());
+    }
+    return false;
+}
+
+bool TDataGrid::enterRow(const QModelIndex& index)
+{
+    if (m_syncing || !m_dataSet || !m_dataSet->Active() || index.row() == m_dataSet->RecNo())
+        return true;
+    m_entering = true;
+    const bool moved = guarded([&] { m_dataSet->SetRecNo(index.row()); });
+    m_entering = false;
+    if (!moved) {
+        syncCurrent(m_view->currentIndex().column());
+        return false;
+    }
+    if (m_dataSet->RecNo() != index.row()) {
+        // The post re-read the rows and the cursor ended elsewhere.
+        syncCurrent(index.column());
+        return false;
+    }
+    return true;
+}
+
+void TDataGrid::syncCurrent(int preferredColumn)
+{
+    if (m_entering || m_syncing)
+        return;
+    const int row = m_dataSet && m_dataSet->Active() ? int(m_dataSet->RecNo()) : -1;
+    if (row < 0 || row >= m_model->rowCount()) {
+        emit currentRowChanged(-1);
+        return;
+    }
+    int column = preferredColumn >= 0 ? preferredColumn : m_view->currentIndex().column();
+    if (column < 0 || !(m_model->flags(m_model->index(row, column)) & Qt::ItemIsEnabled)
+        || m_view->isColumnHidden(column)) {
+        column = m_view->firstFocusableColumn();
+    }
+    if (column < 0)
+        column = 0;
+    const QModelIndex target = m_model->index(row, column);
+    if (target != m_view->currentIndex()) {
+        m_syncing = true;
+        m_view->setCurrentIndex(target);
+        m_syncing = false;
+        m_view->scrollTo(target);
+    }
+    emit currentRowChanged(row);
+}
+
+void TDataGrid::onStateChanged(TDataSetState state)
+{
+    updateNavigator();
+    if (state != TDataSetState::Insert)
+        return;
+    // A new row starts on its first editable cell.
+    syncCurrent();
+    const int row = int(m_dataSet->RecNo());
+    QHeaderView* header = m_view->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!m_view->isColumnHidden(column) && (m_model->flags(m_model->index(row, column)) & Qt::ItemIsEditable)) {
+            syncCurrent(column);
+            break;
+        }
+    }
+    m_view->setFocus(Qt::OtherFocusReason);
+}
+
+void TDataGrid::focusField(const QString& field)
+{
+    const int column = m_model->columnOf(field);
+    if (column >= 0)
+        syncCurrent(column);
+    m_view->setFocus(Qt::OtherFocusReason);
+}
+
+QString TDataGrid::currentField() const
+{
+    return m_model->fieldAt(m_view->currentIndex().column());
+}
+
+// ---- actions --------------------------------------------------------------
+
+void TDataGrid::appendRow()
+{
+    if (m_dataSet)
+        guarded([this] { m_dataSet->Append(); });
+}
+
+void TDataGrid::deleteRow()
+{
+    if (!m_dataSet || !m_dataSet->Active() || m_dataSet->IsEmpty())
+        return;
+    if (!AskOkCancel(u"Usunąć rekord?"_s))
+        return;
+    guarded([this] {
+        if (m_dataSet->State() == TDataSetState::Insert)
+            m_dataSet->Cancel();
+        else
+            m_dataSet->Delete();
+    });
+}
+
+bool TDataGrid::postRow()
+{
+    if (!m_dataSet || (m_dataSet->State() != TDataSetState::Edit && m_dataSet->State() != TDataSetState::Insert))
+        return true;
+    return guarded([this] { m_dataSet->Post(); });
+}
+
+void TDataGrid::cancelRow()
+{
+    if (!m_dataSet || (m_dataSet->State() != TDataSetState::Edit && m_dataSet->State() != TDataSetState::Insert))
+        return;
+    guarded([this] { m_dataSet->Cancel(); });
+    syncCurrent();
+}
+
+void TDataGrid::refreshRows()
+{
+    if (m_dataSet && m_dataSet->Active())
+        guarded([this] { m_dataSet->Refresh(); });
+}
+
+void TDataGrid::onNavigator(TNavButton which)
+{
+    if (!m_dataSet)
+        return;
+    TDataSet* ds = m_dataSet;
+    switch (which) {
+    case TNavButton::First:
+        guarded([ds] { ds->First(); });
+        break;
+    case TNavButton::Prior:
+        guarded([ds] { ds->Prior(); });
+        break;
+    case TNavButton::Next:
+        guarded([ds] { ds->Next(); });
+        break;
+    case TNavButton::Last:
+        guarded([ds] { ds->Last(); });
+        break;
+    case TNavButton::Append:
+        appendRow();
+        break;
+    case TNavButton::Delete:
+        deleteRow();
+        break;
+    case TNavButton::Edit:
+        if (guarded([ds] { ds->Edit(); }) && m_view->currentIndex().isValid())
+            m_view->edit(m_view->currentIndex());
+        break;
+    case TNavButton::Post:
+        postRow();
+        break;
+    case TNavButton::Cancel:
+        cancelRow();
+        break;
+    case TNavButton::Refresh:
+        refreshRows();
+        break;
+    case TNavButton::Filter:
+        if (m_view->currentIndex().isValid()) {
+            QToolButton* button = m_navigator->button(TNavButton::Filter);
+            TColumnFilterMenu* menu = createColumnFilterMenu(currentField());
+            if (menu)
+                menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        }
+        break;
+    }
+    updateNavigator();
+}
+
+void TDataGrid::updateNavigator()
+{
+    m_navigator->updateState(m_dataSet);
+}
+
+void TDataGrid::setNavigatorButtons(TNavButtons buttons)
+{
+    m_navigator->setVisibleButtons(buttons);
+}
+
+TNavButtons TDataGrid::navigatorButtons() const
+{
+    return m_navigator->visibleButtons();
+}
+
+void TDataGrid::setNavigatorVisible(bool visible)
+{
+    m_navigator->setVisible(visible);
+}
+
+void TDataGrid::setEmptyText(const QString& text)
+{
+    m_view->setEmptyText(text);
+}
+
+QString TDataGrid::emptyText() const
+{
+    return m_view->emptyText();
+}
+
+// ---- footer ---------------------------------------------------------------
+
+void TDataGrid::setFooterSum(const QString& field, TAggregate kind, const QString& format)
+{
+    m_footer.set(field, kind, format);
+    m_footerBar->show();
+    refreshFooter();
+}
+
+void TDataGrid::removeFooterSum(const QString& field)
+{
+    m_footer.remove(field);
+    m_footerBar->setVisible(!m_footer.isEmpty());
+    m_footerBar->update();
+}
+
+QString TDataGrid::footerText(const QString& field) const
+{
+    return m_footer.text(field);
+}
+
+void TDataGrid::scheduleFooter()
+{
+    if (!m_footer.isEmpty())
+        m_footerTimer->start();
+}
+
+void TDataGrid::refreshFooter()
+{
+    m_footerTimer->stop();
+    if (m_footer.isEmpty())
+        return;
+    if (m_dataSet) {
+        const QString failure = m_footer.refresh(*m_dataSet);
+        if (!failure.isEmpty())
+            qWarning("Grid footer: %s", qUtf8Printable(failure));
+    }
+    m_footerBar->update();
+}
+
+// ---- search, filters, sorting ---------------------------------------------
+
+void TDataGrid::setSearchField(const QString& field)
+{
+    m_searchField = field;
+    m_searchPanel->setVisible(!field.isEmpty());
+    if (const int column = m_model->columnOf(field); column >= 0)
+        m_searchLabel->setText(m_model->headerData(column, Qt::Horizontal).toString() + u':');
+}
+
+void TDataGrid::search(const QString& text)
+{
+    if (!m_dataSet || !m_dataSet->Active() || m_searchField.isEmpty() || text.isEmpty())
+        return;
+    bool found = false;
+    guarded([&] { found = m_dataSet->Locate(m_searchField, text, true); });
+    QPalette palette = m_searchBox->palette();
+    palette.setColor(QPalette::Text, found ? this->palette().color(QPalette::Text) : QColor(Qt::red));
+    m_searchBox->setPalette(palette);
+}
+
+TColumnFilterMenu* TDataGrid::createColumnFilterMenu(const QString& field)
+{
+    if (!m_dataSet || !m_dataSet->Active())
+        return nullptr;
+    const qsizetype at = m_dataSet->Fields().indexOf(field);
+    if (at < 0)
+        return nullptr;
+    TColumnFilterMenu* menu = nullptr;
+    const TFieldDef def = m_dataSet->Fields().at(at);
+    if (!guarded([&] { menu = new TColumnFilterMenu(*m_dataSet, def, m_ticked.value(field.toLower()), this); }))
+        return nullptr;
+    connect(menu, &TColumnFilterMenu::conditionChosen, this,
+        [this, name = def.name](
+            const QString& condition, const QList<QVariant>& ticked) { applyColumnFilter(name, condition, ticked); });
+    return menu;
+}
+
+void TDataGrid::applyColumnFilter(const QString& field, const QString& condition, const QList<QVariant>& ticked)
+{
+    if (!m_dataSet)
+        return;
+    if (guarded([&] { m_dataSet->setColumnFilter(field, condition); }))
+        m_ticked[field.toLower()] = ticked;
+    refreshFooter();
+}
+
+void TDataGrid::showHeaderMenu(const QPoint& pos)
+{
+    const int column = m_view->horizontalHeader()->logicalIndexAt(pos);
+    TColumnFilterMenu* menu = createColumnFilterMenu(m_model->fieldAt(column));
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_view->horizontalHeader()->mapToGlobal(pos));
+}
+
+void TDataGrid::sortByHeader(int column)
+{
+    m_sortOrder
+        = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sortColumn = column;
+    m_model->sort(column, m_sortOrder);
+    QHeaderView* header = m_view->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, m_sortOrder);
+}
