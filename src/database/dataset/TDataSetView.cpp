@@ -1,0 +1,188 @@
+// What a dataset shows: its filter, column filters, order and master link.
+// Each change reads the rows again; a change that cannot be applied is undone.
+#include "database/dataset/TDataSet.h"
+
+#include "database/dataset/TDataSetPrivate.h"
+
+namespace {
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+} // namespace
+
+// ---- filter and order ----
+
+void TDataSet::setFilter(const QString& filter)
+{
+    const QString old = d->filter;
+    d->filter = filter;
+    if (!d->active || !d->filtered)
+        return;
+    try {
+        d->reload(0, false);
+    } catch (...) {
+        d->filter = old;
+        throw;
+    }
+}
+
+QString TDataSet::Filter() const
+{
+    return d->filter;
+}
+
+void TDataSet::setFiltered(bool filtered)
+{
+    if (filtered == d->filtered)
+        return;
+    d->filtered = filtered;
+    if (!d->active)
+        return;
+    try {
+        d->reload(0, false);
+    } catch (...) {
+        d->filtered = !filtered;
+        throw;
+    }
+}
+
+bool TDataSet::Filtered() const
+{
+    return d->filtered;
+}
+
+void TDataSet::setColumnFilter(const QString& field, const QString& condition)
+{
+    const qsizetype index = d->fields->requireIndex(field, Name());
+    const auto old = d->columnFilters;
+    if (condition.trimmed().isEmpty())
+        d->columnFilters.remove(index);
+    else
+        d->columnFilters.insert(index, condition);
+    if (!d->active || old == d->columnFilters)
+        return;
+    try {
+        d->reload(0, false);
+    } catch (...) {
+        d->columnFilters = old;
+        throw;
+    }
+}
+
+void TDataSet::clearColumnFilters()
+{
+    if (d->columnFilters.isEmpty())
+        return;
+    const auto old = d->columnFilters;
+    d->columnFilters.clear();
+    if (!d->active)
+        return;
+    try {
+        d->reload(0, false);
+    } catch (...) {
+        d->columnFilters = old;
+        throw;
+    }
+}
+
+QString TDataSet::ColumnFilter(const QString& field) const
+{
+    return d->columnFilters.value(d->fields->requireIndex(field, Name()));
+}
+
+void TDataSet::setSort(const QList<TSortKey>& keys)
+{
+    const QList<TSortKey> old = d->sort;
+    d->sort = keys;
+    if (!d->active)
+        return;
+    try {
+        d->reload(0, false);
+    } catch (...) {
+        d->sort = old;
+        throw;
+    }
+}
+
+QList<TSortKey> TDataSet::Sort() const
+{
+    return d->sort;
+}
+
+// ---- master-detail ----
+
+QVariant TDataSet::TPrivate::currentMasterValue() const
+{
+    if (!master || !master->Active() || master->RecNo() < 0)
+        return {};
+    return master->Value(masterField);
+}
+
+void TDataSet::TPrivate::followMaster()
+{
+    if (!active)
+        return;
+    if (sameValue(currentMasterValue(), masterValue))
+        return;
+    if (editing()) {
+        // The master normally posts its details before it moves; a change that
+        // cannot be saved here cannot be kept for a master row it does not belong to.
+        try {
+            q->Post();
+        } catch (...) {
+            q->Cancel();
+        }
+    }
+    reload(0, false);
+}
+
+void TDataSet::setMaster(TDataSet* master, const QString& masterField, const QString& detailField)
+{
+    clearMaster();
+    if (!master)
+        return;
+    d->fields->requireIndex(detailField, Name());
+    d->master = master;
+    d->masterField = masterField;
+    d->detailField = detailField;
+    master->d->details.append(QPointer<TDataSet>(this));
+    const auto follow = [this] { d->followMaster(); };
+    d->masterLinks = {
+        connect(master, &TDataSet::currentChanged, this, follow),
+        connect(master, &TDataSet::rowsReset, this, follow),
+        connect(master, &TDataSet::rowChanged, this,
+            [this](qsizetype row) {
+                if (d->master && row == d->master->RecNo())
+                    d->followMaster();
+            }),
+        connect(master, &TDataSet::closed, this, follow),
+        connect(master, &QObject::destroyed, this, [this] { clearMaster(); }),
+    };
+    if (d->active)
+        d->reload(0, false);
+}
+
+void TDataSet::clearMaster()
+{
+    if (!d->master && d->masterLinks.isEmpty())
+        return;
+    for (const QMetaObject::Connection& link : std::as_const(d->masterLinks))
+        disconnect(link);
+    d->masterLinks.clear();
+    if (d->master)
+        d->master->d->details.removeAll(QPointer<TDataSet>(this));
+    d->master = nullptr;
+    d->masterValue = QVariant();
+    if (d->active)
+        d->reload(0, false);
+}
+
+TDataSet* TDataSet::Master() const
+{
+    return d->master;
+}
