@@ -73,6 +73,8 @@ inline void addWorkers(TMyConnection& c)
 /// `count` work rows with IDs 1.., dates from 2024-01-01 on, one hour and 30 s each.
 inline void addWork(TMyConnection& c, int count)
 {
+    if (count <= 0)
+        return;
     c.execute(QStringLiteral("INSERT INTO Work (ID, Date, Worker_ID, State, Time, Rate, Quantity, Value, Info) "
                              "SELECT seq, DATE_ADD('2024-01-01', INTERVAL seq - 1 DAY), 1 + seq MOD 3, NULL, "
                              "'01:00:30', 0.5, seq, seq * 1.5, CONCAT('i', seq) FROM seq_1_to_%1")

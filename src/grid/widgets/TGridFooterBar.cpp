@@ -36,7 +36,8 @@ void TGridFooterBar::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::ButtonText));
     QHeaderView* header = m_view->horizontalHeader();
     // Columns start where the view's viewport starts: after its frame and row indicator.
-    const int origin = m_view->viewport()->mapTo(this, QPoint(0, 0)).x();
+    QWidget* top = window();
+    const int origin = mapFrom(top, m_view->viewport()->mapTo(top, QPoint(0, 0))).x();
     for (int column = 0; column < m_view->model()->columnCount(); ++column) {
         if (header->isSectionHidden(column))
             continue;

@@ -1,0 +1,560 @@
+// The grid on a real Work table: typing into cells, refused values, Tab, new
+// rows, footer sums, column filters, the empty text and inactive columns.
+#include "../GridFixtures.h"
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+
+#include "grid/TDataSetModel.h"
+#include "grid/widgets/TColumnFilterMenu.h"
+#include "grid/widgets/TDataGrid.h"
+#include "grid/widgets/TGridView.h"
+#include "shell/Errors.h"
+#include "shell/TClock.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace GridFixtures;
+
+class TestDataGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void lettersNeverReachNumberCells();
+    void refusedTypedValueKeepsEditorAndRow_data();
+    void refusedTypedValueKeepsEditorAndRow();
+    void tabWrapsToNextRowAndPosts();
+    void refusedPostKeepsTheRow_data();
+    void refusedPostKeepsTheRow();
+    void newRowFocusesFirstEditableCell();
+    void escapeCancelsNewRow();
+    void footerSums();
+    void dateColumnFilter_data();
+    void dateColumnFilter();
+    void valueColumnFilter();
+    void emptyTextIsPainted();
+    void inactiveColumnIsSkippedAndNotEditable();
+    void deleteAsksFirst();
+    void incrementalSearch();
+    void visibleFieldsInDisplayOrder();
+    void rowColourSparesTheCurrentRow();
+    void navigatorButtonsAndHints();
+
+private:
+    void open(int rows);
+    QModelIndex cell(int row, const QString& field) const;
+    void focusCell(int row, const QString& field);
+    /// Types into whatever has the focus (the first key opens the editor).
+    void type(const QString& text);
+    void key(Qt::Key key);
+    QWidget* editor() const;
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TDataSet> ds;
+    std::unique_ptr<TDataGrid> grid;
+};
+
+void TestDataGrid::initTestCase()
+{
+    db = std::make_unique<TestDatabase>();
+}
+
+void TestDataGrid::init()
+{
+    db->emptyTables();
+    addWorkers(db->connection());
+}
+
+void TestDataGrid::cleanup()
+{
+    grid.reset();
+    ds.reset();
+    TClock::reset();
+}
+
+void TestDataGrid::open(int rows)
+{
+    addWork(db->connection(), rows);
+    ds = workSet(db->connection());
+    ds->Open();
+    grid = std::make_unique<TDataGrid>();
+    grid->setDataSet(ds.get());
+    grid->resize(900, 400);
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(grid.get()));
+}
+
+QModelIndex TestDataGrid::cell(int row, const QString& field) const
+{
+    return grid->model()->index(row, grid->model()->columnOf(field));
+}
+
+void TestDataGrid::focusCell(int row, const QString& field)
+{
+    grid->view()->setCurrentIndex(cell(row, field));
+    grid->view()->setFocus();
+    QTRY_VERIFY(grid->view()->hasFocus());
+}
+
+void TestDataGrid::type(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : grid->view(), c.toLatin1());
+    }
+}
+
+void TestDataGrid::key(Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : grid->view(), key);
+}
+
+QWidget* TestDataGrid::editor() const
+{
+    return grid->view()->indexWidget(grid->view()->currentIndex());
+}
+
+void TestDataGrid::lettersNeverReachNumberCells()
+{
+    open(3);
+    TScriptedDialogs dialogs;
+    focusCell(0, u"Quantity"_s);
+    type(u"x4a2"_s); // the first key opens the editor and is refused there too
+    auto* edit = qobject_cast<QLineEdit*>(editor());
+    QVERIFY(edit);
+    QCOMPARE(edit->objectName(), u"integerEditor"_s);
+    QCOMPARE(edit->text(), u"42"_s);
+    key(Qt::Key_Tab);
+    QCOMPARE(ds->Value(u"Quantity"_s).toLongLong(), 42LL);
+
+    focusCell(0, u"Value"_s);
+    type(u"1a,5"_s);
+    QCOMPARE(qobject_cast<QLineEdit*>(editor())->text(), u"1,5"_s);
+    key(Qt::Key_Return);
+    QCOMPARE(ds->Value(u"Value"_s).toDouble(), 1.5);
+    QVERIFY(dialogs.isEmpty());
+}
+
+void TestDataGrid::refusedTypedValueKeepsEditorAndRow_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("editorName");
+    QTest::newRow("hour 25") << u"Time"_s << u"253000"_s << u"timeEditor"_s;
+    QTest::newRow("minute 61") << u"Time"_s << u"016100"_s << u"timeEditor"_s;
+    QTest::newRow("text too long") << u"Info"_s << u"abcdefghijklm"_s << u"textEditor"_s;
+    QTest::newRow("worker not in the list") << u"Worker"_s << u"Nikt"_s << u"lookupEditor"_s;
+}
+
+void TestDataGrid::refusedTypedValueKeepsEditorAndRow()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, editorName);
+    open(3);
+    TScriptedDialogs dialogs;
+    // A value the user gave before in the same row.
+    QVERIFY(grid->model()->setData(cell(1, u"Quantity"_s), 77LL));
+    focusCell(1, field);
+    if (field == u"Worker"_s) {
+        key(Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(editor());
+        QVERIFY(combo);
+        combo->lineEdit()->selectAll();
+    } else if (field == u"Time"_s) {
+        key(Qt::Key_F2);
+        qobject_cast<QLineEdit*>(editor())->home(false);
+    } else {
+        key(Qt::Key_F2);
+        qobject_cast<QLineEdit*>(editor())->clear();
+    }
+    QCOMPARE(editor()->objectName(), editorName);
+    type(typed);
+    key(Qt::Key_Tab);
+
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().kind, DialogKind::Error);
+    QVERIFY(!dialogs.last().message.isEmpty());
+    // Still editing this cell of this row, with the other value kept and nothing saved.
+    QVERIFY(editor());
+    QCOMPARE(grid->view()->currentIndex(), cell(1, field));
+    QCOMPARE(ds->State(), TDataSetState::Edit);
+    QCOMPARE(ds->Value(u"Quantity"_s).toLongLong(), 77LL);
+    QCOMPARE(db->my().Query(u"SELECT Quantity FROM Work WHERE ID = 2"_s).toLongLong(), 2LL);
+
+    // Escape gives up: the editor closes and the row is back as saved.
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!editor());
+    QCOMPARE(ds->State(), TDataSetState::Browse);
+    QCOMPARE(cell(1, u"Quantity"_s).data(Qt::EditRole).toLongLong(), 2LL);
+    QCOMPARE(dialogs.count(), 1);
+}
+
+void TestDataGrid::tabWrapsToNextRowAndPosts()
+{
+    open(3);
+    TScriptedDialogs dialogs;
+    focusCell(0, u"Info"_s);
+    type(u"zz"_s);
+    key(Qt::Key_Tab); // past the last column: the first focusable cell of the next row
+    QCOMPARE(grid->view()->currentIndex().row(), 1);
+    QCOMPARE(grid->currentField(), u"ID"_s);
+    QCOMPARE(ds->RecNo(), 1);
+    QCOMPARE(ds->State(), TDataSetState::Browse);
+    QCOMPARE(db->my().Query(u"SELECT Info FROM Work WHERE ID = 1"_s).toString(), u"zz"_s);
+    // Tab with no editor walks cell by cell; Shift+Tab goes back over the row start.
+    key(Qt::Key_Tab);
+    QCOMPARE(grid->currentField(), u"Date"_s);
+    key(Qt::Key_Backtab);
+    key(Qt::Key_Backtab);
+    QCOMPARE(grid->view()->currentIndex().row(), 0);
+    QCOMPARE(grid->currentField(), u"Info"_s);
+    QVERIFY(dialogs.isEmpty());
+}
+
+void TestDataGrid::refusedPostKeepsTheRow_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("error") << false;
+    QTest::newRow("abort") << true;
+}
+
+void TestDataGrid::refusedPostKeepsTheRow()
+{
+    QFETCH(bool, silent);
+    open(3);
+    TScriptedDialogs dialogs;
+    ds->BeforePost = [silent](TDataSet& d) {
+        if (d.Value(u"Info"_s).toString() == u"zle"_s) {
+            if (silent)
+                throw TAbort();
+            throw TError(u"Nieprawidłowy komentarz."_s, u"Popraw go."_s);
+        }
+    };
+    focusCell(0, u"Info"_s);
+    type(u"zle"_s);
+    key(Qt::Key_Tab);
+    if (silent) {
+        QVERIFY(dialogs.isEmpty());
+    } else {
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.last().message, u"Nieprawidłowy komentarz."_s);
+        QCOMPARE(dialogs.last().footer, u"Popraw go."_s);
+    }
+    QCOMPARE(grid->view()->currentIndex().row(), 0);
+    QCOMPARE(ds->RecNo(), 0);
+    QCOMPARE(ds->State(), TDataSetState::Edit);
+    QCOMPARE(ds->Value(u"Info"_s).toString(), u"zle"_s);
+    // A click on another row is refused the same way.
+    QTest::mouseClick(
+        grid->view()->viewport(), Qt::LeftButton, {}, grid->view()->visualRect(cell(2, u"Date"_s)).center());
+    QCOMPARE(grid->view()->currentIndex().row(), 0);
+    QVERIFY(grid->view()->selectionModel()->isRowSelected(0));
+    QVERIFY(!grid->view()->selectionModel()->isRowSelected(2));
+    // Corrected, the row saves when left.
+    focusCell(0, u"Info"_s);
+    key(Qt::Key_F2);
+    qobject_cast<QLineEdit*>(editor())->clear();
+    type(u"ok"_s);
+    key(Qt::Key_Tab);
+    QCOMPARE(ds->RecNo(), 1);
+    QCOMPARE(db->my().Query(u"SELECT Info FROM Work WHERE ID = 1"_s).toString(), u"ok"_s);
+}
+
+void TestDataGrid::newRowFocusesFirstEditableCell()
+{
+    open(3);
+    QToolButton* append = grid->findChild<QToolButton*>(u"navAppend"_s);
+    QVERIFY(append);
+    append->click();
+    QCOMPARE(ds->State(), TDataSetState::Insert);
+    QCOMPARE(grid->view()->currentIndex().row(), 3);
+    QCOMPARE(grid->currentField(), u"Date"_s); // ID is assigned by the database
+    QTRY_VERIFY(grid->view()->hasFocus());
+    QVERIFY(!editor()); // editing waits for a key
+    type(u"ab"_s);
+    QVERIFY(editor());
+}
+
+void TestDataGrid::escapeCancelsNewRow()
+{
+    open(2);
+    grid->appendRow();
+    focusCell(2, u"Info"_s);
+    type(u"nowy"_s);
+    key(Qt::Key_Escape);
+    QTRY_COMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(ds->State(), TDataSetState::Browse);
+    QCOMPARE(db->my().Query(u"SELECT COUNT(*) FROM Work"_s).toLongLong(), 2LL);
+    // Escape without an editor cancels a changed row too.
+    QVERIFY(grid->model()->setData(cell(0, u"Info"_s), u"x"_s));
+    focusCell(0, u"Info"_s);
+    key(Qt::Key_Escape);
+    QCOMPARE(ds->State(), TDataSetState::Browse);
+    QCOMPARE(cell(0, u"Info"_s).data().toString(), u"i1"_s);
+}
+
+void TestDataGrid::footerSums()
+{
+    QLocale::setDefault(QLocale(QLocale::Polish));
+    open(1500); // more than a page: the sums cover rows not loaded
+    QCOMPARE(grid->model()->rowCount(), 200);
+    grid->setFooterSum(u"ID"_s, TAggregate::Count);
+    grid->setFooterSum(u"Time"_s, TAggregate::Sum);
+    grid->setFooterSum(u"Value"_s, TAggregate::Sum, u"# ### ##0.00"_s);
+    grid->setFooterSum(u"Quantity"_s, TAggregate::Sum, u"# ###"_s);
+    QVERIFY(grid->findChild<QWidget*>(u"footer"_s)->isVisible());
+    QCOMPARE(grid->footerText(u"ID"_s), u"1500"_s);
+    QCOMPARE(grid->footerText(u"Time"_s), u"1512:30:00"_s); // 1500 × 1:00:30
+    QCOMPARE(grid->footerText(u"Value"_s), u"1 688 625,00"_s); // 1.5 × 1500 × 1501 / 2
+    // "# ###" has room for one group; further digits stand before it.
+    QCOMPARE(grid->footerText(u"Quantity"_s), u"1125 750"_s);
+    QCOMPARE(grid->footerText(u"Info"_s), QString());
+
+    // A post refreshes them.
+    QVERIFY(grid->model()->setData(cell(0, u"Time"_s), u"02:00:30"_s));
+    QVERIFY(grid->postRow());
+    QTRY_COMPARE(grid->footerText(u"Time"_s), u"1513:30:00"_s);
+    // So does a filter; with no rows the time sum is empty and the count 0.
+    grid->applyColumnFilter(u"Quantity"_s, u"Quantity <= 2"_s);
+    QTRY_COMPARE(grid->footerText(u"ID"_s), u"2"_s);
+    QCOMPARE(grid->footerText(u"Time"_s), u"03:01:00"_s);
+    grid->applyColumnFilter(u"Quantity"_s, u"Quantity < 0"_s);
+    QTRY_COMPARE(grid->footerText(u"ID"_s), u"0"_s);
+    QCOMPARE(grid->footerText(u"Time"_s), QString());
+    QCOMPARE(grid->footerText(u"Quantity"_s), QString());
+    // And a delete.
+    grid->applyColumnFilter(u"Quantity"_s, {});
+    TScriptedDialogs dialogs;
+    dialogs.answerNext(TModalResult::Ok);
+    grid->deleteRow();
+    QTRY_COMPARE(grid->footerText(u"ID"_s), u"1499"_s);
+}
+
+void TestDataGrid::dateColumnFilter_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<int>("rows");
+    // Rows are dated 2024-01-01 … 2024-01-15; today is fixed at 2024-01-10.
+    QTest::newRow("today") << u"Dzisiaj"_s << QDate(2024, 1, 10) << 1;
+    QTest::newRow("yesterday") << u"Wczoraj"_s << QDate(2024, 1, 9) << 1;
+    QTest::newRow("last 7 days") << u"Ostatnie 7 dni"_s << QDate(2024, 1, 4) << 7;
+    QTest::newRow("this month") << u"Ten miesiąc"_s << QDate(2024, 1, 1) << 15;
+    QTest::newRow("previous month") << u"Poprzedni miesiąc"_s << QDate() << 0;
+    QTest::newRow("this year") << u"Ten rok"_s << QDate(2024, 1, 1) << 15;
+    QTest::newRow("previous year") << u"Poprzedni rok"_s << QDate() << 0;
+    QTest::newRow("month of the values") << u"styczeń 2024"_s << QDate(2024, 1, 1) << 15;
+}
+
+void TestDataGrid::dateColumnFilter()
+{
+    QFETCH(QString, entry);
+    QFETCH(QDate, first);
+    QFETCH(int, rows);
+    TClock::setFixed(QDateTime(QDate(2024, 1, 10), QTime(12, 0)));
+    open(15);
+    grid->setEmptyText(u"<Brak wpisów w tabeli pracy>"_s);
+    std::unique_ptr<TColumnFilterMenu> menu(grid->createColumnFilterMenu(u"Date"_s));
+    QVERIFY(menu);
+    QAction* action = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == entry)
+            action = a;
+    QVERIFY2(action, qPrintable(entry));
+    action->trigger();
+    QCOMPARE(grid->model()->rowCount(), rows);
+    if (rows > 0)
+        QCOMPARE(cell(0, u"Date"_s).data(Qt::EditRole).toDate(), first);
+    QVERIFY(ds->ColumnFilter(u"Date"_s).startsWith(u"Date >= \""_s));
+    // "(Wszystkie)" shows every row again.
+    std::unique_ptr<TColumnFilterMenu> again(grid->createColumnFilterMenu(u"Date"_s));
+    again->findChild<QAction*>(u"filterAll"_s)->trigger();
+    QCOMPARE(grid->model()->rowCount(), 15);
+    QVERIFY(ds->ColumnFilter(u"Date"_s).isEmpty());
+}
+
+void TestDataGrid::valueColumnFilter()
+{
+    open(6);
+    db->connection().execute(u"UPDATE Work SET Info = 'a\"b' WHERE ID = 2"_s);
+    db->connection().execute(u"UPDATE Work SET Info = NULL WHERE ID = 3"_s);
+    grid->refreshRows();
+    std::unique_ptr<TColumnFilterMenu> menu(grid->createColumnFilterMenu(u"Info"_s));
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        if (a->isCheckable())
+            captions << a->text();
+    QVERIFY(captions.contains(u"(Puste)"_s));
+    QVERIFY(captions.contains(u"a\"b"_s));
+    const auto tick = [&](TColumnFilterMenu* m, const QString& text) {
+        for (QAction* a : m->actions())
+            if (a->text() == text)
+                a->trigger();
+    };
+    // A value with a quote stays one literal and finds its row.
+    tick(menu.get(), u"a\"b"_s);
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(cell(0, u"ID"_s).data(Qt::EditRole).toLongLong(), 2LL);
+    // The next drop-down shows the tick and adds to it; the empty value counts too.
+    std::unique_ptr<TColumnFilterMenu> second(grid->createColumnFilterMenu(u"Info"_s));
+    bool ticked = false;
+    for (QAction* a : second->actions())
+        if (a->text() == u"a\"b"_s)
+            ticked = a->isChecked();
+    QVERIFY(ticked);
+    tick(second.get(), u"(Puste)"_s);
+    QCOMPARE(grid->model()->rowCount(), 2);
+    tick(second.get(), u"a\"b"_s); // unticked again
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(cell(0, u"ID"_s).data(Qt::EditRole).toLongLong(), 3LL);
+}
+
+void TestDataGrid::emptyTextIsPainted()
+{
+    open(0);
+    const QImage blank = grid->view()->viewport()->grab().toImage();
+    grid->setEmptyText(u"<Brak wpisów w tabeli pracy>"_s);
+    QCOMPARE(grid->emptyText(), u"<Brak wpisów w tabeli pracy>"_s);
+    const QImage withText = grid->view()->viewport()->grab().toImage();
+    QVERIFY(blank != withText);
+    // With rows the text is not drawn.
+    db->connection().execute(u"INSERT INTO Work (ID, Date, Worker_ID, Quantity) VALUES (1, '2024-01-01', 1, 1)"_s);
+    grid->refreshRows();
+    QCOMPARE(grid->model()->rowCount(), 1);
+    const QImage rowsWithText = grid->view()->viewport()->grab().toImage();
+    grid->setEmptyText({});
+    QCOMPARE(grid->view()->viewport()->grab().toImage(), rowsWithText);
+}
+
+void TestDataGrid::inactiveColumnIsSkippedAndNotEditable()
+{
+    open(2);
+    grid->setColumnInactive(u"Value"_s, true);
+    QVERIFY(!(cell(0, u"Value"_s).flags() & Qt::ItemIsEditable));
+    focusCell(0, u"Rate"_s);
+    key(Qt::Key_Tab);
+    QCOMPARE(grid->currentField(), u"Info"_s); // Value is passed by
+    // A click on it neither moves the cursor nor opens an editor.
+    QTest::mouseDClick(
+        grid->view()->viewport(), Qt::LeftButton, {}, grid->view()->visualRect(cell(0, u"Value"_s)).center());
+    QVERIFY(!editor());
+    QCOMPARE(ds->State(), TDataSetState::Browse);
+    // Switched back, it is an ordinary column again.
+    grid->setColumnInactive(u"Value"_s, false);
+    focusCell(0, u"Value"_s);
+    type(u"3"_s);
+    QVERIFY(editor());
+}
+
+void TestDataGrid::deleteAsksFirst()
+{
+    open(3);
+    TScriptedDialogs dialogs;
+    focusCell(1, u"Info"_s);
+    dialogs.answerNext(TModalResult::Cancel);
+    grid->findChild<QToolButton*>(u"navDelete"_s)->click();
+    QCOMPARE(dialogs.last().message, u"Usunąć rekord?"_s);
+    QCOMPARE(db->my().Query(u"SELECT COUNT(*) FROM Work"_s).toLongLong(), 3LL);
+    dialogs.answerNext(TModalResult::Ok);
+    QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(db->my().Query(u"SELECT COUNT(*) FROM Work WHERE ID = 2"_s).toLongLong(), 0LL);
+    QCOMPARE(grid->model()->rowCount(), 2);
+}
+
+void TestDataGrid::incrementalSearch()
+{
+    open(450);
+    grid->setSearchField(u"Info"_s);
+    QLineEdit* box = grid->findChild<QLineEdit*>(u"searchBox"_s);
+    QVERIFY(box && box->isVisible());
+    box->setFocus();
+    QTest::keyClicks(box, u"i33"_s);
+    // "i3" finds i3; "i33" the first row starting so: i33 (the order is by ID).
+    QCOMPARE(ds->Value(u"Info"_s).toString(), u"i33"_s);
+    QCOMPARE(grid->view()->currentIndex().row(), 32);
+    QTest::keyClicks(box, u"7"_s); // i337 lies beyond the first page
+    QCOMPARE(ds->Value(u"Info"_s).toString(), u"i337"_s);
+    QCOMPARE(grid->view()->currentIndex().row(), 336);
+    QTest::keyClicks(box, u"x"_s); // no such row: the cursor stays
+    QCOMPARE(grid->view()->currentIndex().row(), 336);
+    grid->setSearchField({});
+    QVERIFY(!box->isVisible());
+}
+
+void TestDataGrid::visibleFieldsInDisplayOrder()
+{
+    open(1);
+    QVERIFY(!grid->visibleFieldNames().contains(u"Worker_ID"_s));
+    grid->setColumnVisible(u"Rate"_s, false);
+    QHeaderView* header = grid->view()->horizontalHeader();
+    header->moveSection(header->visualIndex(grid->model()->columnOf(u"Info"_s)), 0);
+    QCOMPARE(grid->visibleFieldNames(),
+        (QStringList {u"Info"_s, u"ID"_s, u"Date"_s, u"Worker"_s, u"State"_s, u"Time"_s, u"Quantity"_s, u"Value"_s}));
+    // Widths: a display width in characters, or pixels given by the window.
+    const int avg = grid->view()->fontMetrics().averageCharWidth();
+    QCOMPARE(grid->view()->columnWidth(grid->model()->columnOf(u"Worker"_s)), 20 * avg + 8);
+    grid->setColumnWidth(u"Time"_s, 80);
+    QCOMPARE(grid->view()->columnWidth(grid->model()->columnOf(u"Time"_s)), 80);
+}
+
+void TestDataGrid::rowColourSparesTheCurrentRow()
+{
+    open(3);
+    const QColor coral(255, 127, 80);
+    grid->rowColor = [coral](qsizetype) { return coral; };
+    grid->cellColor = [](qsizetype row, const QString& field) {
+        return row == 2 && field == u"Info"_s ? QColor(Qt::yellow) : QColor();
+    };
+    focusCell(0, u"Date"_s);
+    const QImage image = grid->view()->viewport()->grab().toImage();
+    const auto pixel = [&](int row, const QString& field) {
+        const QRect r = grid->view()->visualRect(cell(row, field));
+        return image.pixelColor(r.left() + 2, r.top() + 2);
+    };
+    QCOMPARE(pixel(1, u"Date"_s), coral);
+    QCOMPARE(pixel(2, u"Quantity"_s), coral);
+    QCOMPARE(pixel(2, u"Info"_s), QColor(Qt::yellow));
+    QVERIFY(pixel(0, u"Info"_s) != coral);
+}
+
+void TestDataGrid::navigatorButtonsAndHints()
+{
+    open(2);
+    const QStringList names {u"navFirst"_s, u"navPrior"_s, u"navNext"_s, u"navLast"_s, u"navAppend"_s, u"navDelete"_s,
+        u"navEdit"_s, u"navPost"_s, u"navCancel"_s, u"navRefresh"_s, u"navFilter"_s};
+    const QStringList hints {u"Pierwszy"_s, u"Poprzedni"_s, u"Następny"_s, u"Ostatni"_s, u"Dodaj"_s, u"Usuń"_s,
+        u"Edytuj"_s, u"Zapisz"_s, u"Anuluj"_s, u"Odśwież"_s, u"Filtr"_s};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(grid->findChild<QToolButton*>(names.at(i))->toolTip(), hints.at(i));
+    grid->setNavigatorButtons(kMoveNavButtons);
+    QVERIFY(grid->findChild<QToolButton*>(u"navNext"_s)->isVisible());
+    QVERIFY(!grid->findChild<QToolButton*>(u"navAppend"_s)->isVisible());
+    QCOMPARE(grid->navigatorButtons(), kMoveNavButtons);
+    // Moving and the state-dependent buttons.
+    QVERIFY(!grid->findChild<QToolButton*>(u"navPost"_s)->isEnabled());
+    grid->findChild<QToolButton*>(u"navNext"_s)->click();
+    QCOMPARE(grid->view()->currentIndex().row(), 1);
+    QVERIFY(!grid->findChild<QToolButton*>(u"navNext"_s)->isEnabled());
+    QVERIFY(grid->model()->setData(cell(1, u"Info"_s), u"q"_s));
+    QVERIFY(grid->findChild<QToolButton*>(u"navPost"_s)->isEnabled());
+    grid->findChild<QToolButton*>(u"navPost"_s)->click();
+    QCOMPARE(ds->State(), TDataSetState::Browse);
+    QCOMPARE(db->my().Query(u"SELECT Info FROM Work WHERE ID = 2"_s).toString(), u"q"_s);
+}
+
+QTEST_MAIN(TestDataGrid)
+#include "TestDataGrid.moc"
