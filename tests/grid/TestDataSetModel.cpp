@@ -33,6 +33,7 @@ private slots:
     void flagsFollowColumnOptions();
     void readOnlyDataSetIsNotEditable();
     void destroyedDataSetEmptiesModel();
+    void booleanIsACheckBox();
 
 private:
     std::unique_ptr<TestDatabase> db;
@@ -391,6 +392,32 @@ void TestDataSetModel::destroyedDataSetEmptiesModel()
     ds.reset();
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 0);
+}
+
+void TestDataSetModel::booleanIsACheckBox()
+{
+    db->connection().execute(u"UPDATE Worker SET Active = (ID <> 2)"_s);
+    auto ds = std::make_unique<TDataSet>(u"gridWorker"_s);
+    ds->setConnection(&db->connection());
+    ds->setTableName(u"Worker"_s);
+    TFieldDef id = field(u"ID"_s, TFieldKind::Int64);
+    id.autoIncrement = true;
+    ds->addField(id);
+    ds->addField(field(u"LastName"_s, TFieldKind::Text, 64, u"Nazwisko"_s));
+    ds->addField(field(u"Active"_s, TFieldKind::Boolean, 0, u"Aktywny"_s));
+    ds->Open();
+    TDataSetModel model;
+    model.setDataSet(ds.get());
+    const int active = model.columnOf(u"Active"_s);
+    QCOMPARE(model.index(0, active).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model.index(1, active).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(model.index(0, active).data(Qt::DisplayRole).isNull()); // no "Tak" beside the box
+    QCOMPARE(TDataSetModel::CellAlignment(ds->Fields().at(2)), Qt::AlignHCenter);
+    QVERIFY(model.flags(model.index(0, active)) & Qt::ItemIsUserCheckable);
+    QVERIFY(model.setData(model.index(0, active), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(ds->Value(u"Active"_s).toBool(), false);
+    ds->Post();
+    QCOMPARE(db->my().Query(u"SELECT Active FROM Worker WHERE ID = 1"_s).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDataSetModel)

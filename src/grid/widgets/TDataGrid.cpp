@@ -213,7 +213,11 @@ int TDataGrid::displayWidthPixels(const TFieldDef& field) const
             break;
         }
     }
-    return chars * m_view->fontMetrics().averageCharWidth() + 8;
+    // Digits are wider than the average letter in most fonts; dates and times are all digits.
+    const QFontMetrics metrics = m_view->fontMetrics();
+    const int unit = qMax(metrics.averageCharWidth(), metrics.horizontalAdvance(u'0'));
+    const int caption = m_view->horizontalHeader()->fontMetrics().horizontalAdvance(field.caption()) + 12;
+    return qMax(chars * unit + 8, caption);
 }
 
 void TDataGrid::applyColumnLayout()

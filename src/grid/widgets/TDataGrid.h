@@ -54,7 +54,8 @@ public:
     /// Width in pixels; otherwise the field's display width in characters decides.
     void setColumnWidth(const QString& field, int pixels);
     void setHeaderAlignment(const QString& field, Qt::Alignment alignment);
-    /// The width a field's column gets from its display width in characters.
+    /// The width a field's column gets from its display width in characters (a digit's
+    /// width each, never narrower than the caption).
     int displayWidthPixels(const TFieldDef& field) const;
 
     // ---- footer ----

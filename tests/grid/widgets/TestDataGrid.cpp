@@ -13,8 +13,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -48,6 +51,7 @@ private slots:
     void visibleFieldsInDisplayOrder();
     void rowColourSparesTheCurrentRow();
     void navigatorButtonsAndHints();
+    void editorsByFieldKind();
 
 private:
     void open(int rows);
@@ -505,8 +509,12 @@ void TestDataGrid::visibleFieldsInDisplayOrder()
     QCOMPARE(grid->visibleFieldNames(),
         (QStringList {u"Info"_s, u"ID"_s, u"Date"_s, u"Worker"_s, u"State"_s, u"Time"_s, u"Quantity"_s, u"Value"_s}));
     // Widths: a display width in characters, or pixels given by the window.
-    const int avg = grid->view()->fontMetrics().averageCharWidth();
-    QCOMPARE(grid->view()->columnWidth(grid->model()->columnOf(u"Worker"_s)), 20 * avg + 8);
+    const QFontMetrics metrics = grid->view()->fontMetrics();
+    const int unit = qMax(metrics.averageCharWidth(), metrics.horizontalAdvance(u'0'));
+    QCOMPARE(grid->view()->columnWidth(grid->model()->columnOf(u"Worker"_s)), 20 * unit + 8);
+    // A date column fits its text.
+    QVERIFY(grid->view()->columnWidth(grid->model()->columnOf(u"Date"_s))
+        >= metrics.horizontalAdvance(u"2024-01-01"_s) + 6);
     grid->setColumnWidth(u"Time"_s, 80);
     QCOMPARE(grid->view()->columnWidth(grid->model()->columnOf(u"Time"_s)), 80);
 }
@@ -554,6 +562,53 @@ void TestDataGrid::navigatorButtonsAndHints()
     grid->findChild<QToolButton*>(u"navPost"_s)->click();
     QCOMPARE(ds->State(), TDataSetState::Browse);
     QCOMPARE(db->my().Query(u"SELECT Info FROM Work WHERE ID = 2"_s).toString(), u"q"_s);
+}
+
+void TestDataGrid::editorsByFieldKind()
+{
+    open(2);
+    TScriptedDialogs dialogs;
+    QSignalSpy opening(grid.get(), &TDataGrid::editorOpening);
+    // One upper-case letter for the state codes.
+    focusCell(0, u"State"_s);
+    type(u"cd"_s);
+    QCOMPARE(qobject_cast<QLineEdit*>(editor())->text(), u"C"_s);
+    QCOMPARE(opening.count(), 1);
+    key(Qt::Key_Tab); // goes on editing in the next cell
+    QCOMPARE(ds->Value(u"State"_s).toString(), u"C"_s);
+    QCOMPARE(opening.count(), 2);
+    // A date editor with a calendar in the system's date form.
+    focusCell(0, u"Date"_s);
+    key(Qt::Key_F2);
+    auto* date = qobject_cast<QDateEdit*>(editor());
+    QVERIFY(date);
+    QVERIFY(date->calendarPopup());
+    QCOMPARE(date->displayFormat(), u"yyyy-MM-dd"_s);
+    QCOMPARE(date->date(), QDate(2024, 1, 1));
+    date->setDate(QDate(2024, 2, 29));
+    key(Qt::Key_Tab);
+    QCOMPARE(ds->Value(u"Date"_s).toDate(), QDate(2024, 2, 29));
+    // The lookup offers the lookup list in its order and stores the key.
+    focusCell(0, u"Worker"_s);
+    key(Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(editor());
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->itemText(0), u"adamska Anna"_s);
+    QVERIFY(combo->isEditable());
+    QCOMPARE(combo->completer()->caseSensitivity(), Qt::CaseInsensitive);
+    combo->setCurrentIndex(combo->findText(u"Nowak Ewa"_s));
+    key(Qt::Key_Tab);
+    QCOMPARE(ds->Value(u"Worker_ID"_s).toLongLong(), 3LL);
+    // A cell left without a change does not start editing the row.
+    QVERIFY(grid->postRow());
+    focusCell(0, u"Info"_s);
+    key(Qt::Key_F2);
+    key(Qt::Key_Tab);
+    QCOMPARE(ds->State(), TDataSetState::Browse);
+    QCOMPARE(db->my().Query(u"SELECT CONCAT(State, ' ', Date, ' ', Worker_ID) FROM Work WHERE ID = 1"_s).toString(),
+        u"C 2024-02-29 3"_s);
+    QVERIFY(dialogs.isEmpty());
 }
 
 QTEST_MAIN(TestDataGrid)
