@@ -84,7 +84,12 @@ int TStartUp::Run()
     if (!terminate) {
         // The splash stays on top: it would cover the login window's middle.
         splash->hide();
-        userId = m_options.login(*dm, nullptr);
+        try {
+            userId = m_options.login(*dm, nullptr);
+        } catch (const TError& e) {
+            ShowError(e.message(), e.footer());
+            exitCode = 1;
+        }
         terminate = userId == 0;
     }
 

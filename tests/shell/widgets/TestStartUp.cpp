@@ -63,6 +63,7 @@ private slots:
     void fullRunCreatesWindowsInOrder();
     void operatorWithoutAdminRightsGetsNoAdministration();
     void windowPositionsComeBack();
+    void preparedScriptEndsTheRun();
 
 private:
     TStartUp::TOptions options();
@@ -218,6 +219,38 @@ void TestStartUp::windowPositionsComeBack()
     };
     QCOMPARE(TStartUp(o).Run(), 0);
     QCOMPARE(shownAt, QPoint(210, 140));
+}
+
+void TestStartUp::preparedScriptEndsTheRun()
+{
+    // "prepare" with a fresh script beside the program's folder: the script
+    // runs once, the user is told, and the run ends before the login.
+    const QString script = m_dir.filePath(u"sql/fresh.sql"_s);
+    QVERIFY(QDir(m_dir.path()).mkpath(u"sql"_s));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("REPLACE INTO Param (Symbol, Str) VALUES ('FreshTest', 'tak');\n");
+    file.close();
+    setOperator(u"kierownik"_s, u"AU"_s);
+
+    auto o = options();
+    o.arguments = {u"prepare"_s};
+    bool loginShown = false;
+    o.login = [&loginShown](TDM&, QWidget*) -> qlonglong {
+        loginShown = true;
+        return 0;
+    };
+    QCOMPARE(TStartUp(o).Run(), 0);
+
+    QVERIFY(!loginShown);
+    QVERIFY(!QFile::exists(script));
+    QCOMPARE(m_dialogs.count(), 1);
+    QCOMPARE(m_dialogs.last().kind, DialogKind::Information);
+    QCOMPARE(m_lines.constLast(), u"Zamykanie programu."_s);
+    QVERIFY(!TIniFile(iniFile()).SectionExists(u"FormMain"_s));
+
+    TDM dm({m_dir.filePath(u"B/brenviks"_s), m_dir.path(), {}});
+    QCOMPARE(dm.My->GetParamS(u"FreshTest"_s), u"tak"_s);
 }
 
 QTEST_MAIN(TestStartUp)
