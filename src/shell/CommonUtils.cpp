@@ -46,6 +46,7 @@ struct TNounRule
 constexpr TNounRule kNounRules[] = {
     {u"plik", true, {kKeep, {0, u"i"}, {0, u"ów"}}, {}},
     {u"katalog", true, {kKeep, {0, u"i"}, {0, u"ów"}}, {}},
+    {u"znak", true, {kKeep, {0, u"i"}, {0, u"ów"}}, {}},
     {u"ik", false, {kKeep, {0, u"i"}, {0, u"ów"}}, {}},
     {u"dzień", true, {kKeep, {5, u"dni"}, {5, u"dni"}}, {}},
     {u"ord", false, {kKeep, {0, u"y"}, {0, u"ów"}}, {}},

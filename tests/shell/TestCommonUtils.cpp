@@ -130,11 +130,32 @@ void TestCommonUtils::nounForCount_data()
     };
     for (const auto& [count, expected] : wpis)
         row(count, u"wpis"_s, u"M"_s, expected);
+    // The text-length limit of the dataset's fields.
+    const QList<std::pair<int, QString>> znak = {
+        {0, u"znaków"_s},
+        {1, u"znak"_s},
+        {2, u"znaki"_s},
+        {3, u"znaki"_s},
+        {4, u"znaki"_s},
+        {5, u"znaków"_s},
+        {11, u"znaków"_s},
+        {12, u"znaków"_s},
+        {13, u"znaków"_s},
+        {14, u"znaków"_s},
+        {21, u"znaków"_s},
+        {22, u"znaki"_s},
+        {32, u"znaki"_s},
+        {112, u"znaków"_s},
+        {255, u"znaków"_s},
+    };
+    for (const auto& [count, expected] : znak)
+        row(count, u"znak"_s, u"M"_s, expected);
 
     // Every rule with counts 1, 2 and 5.
     const QList<std::tuple<QString, QString, QString, QString, QString>> rules = {
         {u"plik"_s, u"M"_s, u"plik"_s, u"pliki"_s, u"plików"_s},
         {u"katalog"_s, u"M"_s, u"katalog"_s, u"katalogi"_s, u"katalogów"_s},
+        {u"znak"_s, u"M"_s, u"znak"_s, u"znaki"_s, u"znaków"_s},
         {u"pracownik"_s, u"M"_s, u"pracownik"_s, u"pracowniki"_s, u"pracowników"_s},
         {u"dzień"_s, u"M"_s, u"dzień"_s, u"dni"_s, u"dni"_s},
         {u"dokument"_s, u"M"_s, u"dokument"_s, u"dokumenty"_s, u"dokumentów"_s},

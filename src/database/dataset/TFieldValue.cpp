@@ -160,20 +160,6 @@ QVariant toBoolean(const TFieldDef& field, const QVariant& value)
     refuse(QStringLiteral("poprawną wartością logiczną"), value, field);
 }
 
-// "1 znak", "32 znaki", "255 znaków". The shared noun table has no rule for
-// this ending and returns the noun unchanged, so the plural forms are made here.
-QString charactersNoun(int count)
-{
-    const QString noun = CommonUtils::NounForCount(count, QStringLiteral("znak"));
-    if (noun != QStringLiteral("znak") || count == 1)
-        return noun;
-    const int lastTwo = count % 100;
-    const int units = count % 10;
-    if (units >= 2 && units <= 4 && (lastTwo < 12 || lastTwo > 14))
-        return QStringLiteral("znaki");
-    return QStringLiteral("znaków");
-}
-
 QVariant toText(const TFieldDef& field, const QVariant& value)
 {
     QString text;
@@ -187,7 +173,7 @@ QVariant toText(const TFieldDef& field, const QVariant& value)
         throw TError(QStringLiteral("Tekst w polu %1 może mieć najwyżej %2 %3.")
                          .arg(quoted(field.caption()))
                          .arg(field.size)
-                         .arg(charactersNoun(field.size)));
+                         .arg(CommonUtils::NounForCount(field.size, QStringLiteral("znak"))));
     return text;
 }
 
