@@ -2,10 +2,10 @@
 
 #include "database/TMyHelper.h"
 #include "shell/Errors.h"
+#include "shell/FileDialogs.h"
 #include "shell/MessageDialogs.h"
 #include "shell/TClock.h"
 
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
@@ -109,12 +109,14 @@ void TFrameSmartLog::SaveToFile(const QString& fileName) const
 
 void TFrameSmartLog::bSaveToFileClick()
 {
-    const QString fileName
-        = QFileDialog::getSaveFileName(this, QString(), QString(), u"Pliki tekstowe (*.txt)"_s, nullptr);
-    if (fileName.isEmpty())
+    TFileDialogRequest request;
+    request.mode = TFileDialogMode::Save;
+    request.filter = u"Pliki tekstowe (*.txt)|*.txt"_s;
+    const TFileDialogAnswer answer = ExecuteFileDialog(request);
+    if (!answer.accepted || answer.fileName.isEmpty())
         return;
     try {
-        SaveToFile(fileName);
+        SaveToFile(answer.fileName);
     } catch (const TError& e) {
         ShowError(e.message(), e.footer());
     }

@@ -11,6 +11,7 @@
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TFormProgress.h"
 #include "shell/widgets/TFormStatesINI.h"
+#include "shell/widgets/TShellFileDialogs.h"
 #include "shell/widgets/TSplash.h"
 #include "shell/widgets/TSystemWindows.h"
 #include "shell/widgets/TWindowRegistry.h"
@@ -50,10 +51,12 @@ int TStartUp::Run()
     // The dialogs may be needed from the next step on (connection errors, the
     // fresh-script notice), so the real ones go in before the database.
     std::unique_ptr<TShellDialogs> dialogs;
+    std::unique_ptr<TShellFileDialogs> fileDialogs;
     std::unique_ptr<TFormProgress> ownProgress;
     QWidget* progress = nullptr;
     if (m_options.realDialogs) {
         dialogs = std::make_unique<TShellDialogs>();
+        fileDialogs = std::make_unique<TShellFileDialogs>();
         progress = dialogs->formProgress();
     } else {
         ownProgress = std::make_unique<TFormProgress>();
@@ -114,8 +117,10 @@ int TStartUp::Run()
         windows.CreateAll(context, log);
         formMain = windows.WindowAs<TFormMain>(u"FormMain"_s);
         Q_ASSERT(formMain);
-        if (dialogs)
+        if (dialogs) {
             dialogs->setMainWindow(formMain);
+            fileDialogs->setMainWindow(formMain);
+        }
         formMain->UpdateMenuEntries();
 
         // 9.-11. Filter before the work table opens, rights, then the tables.
@@ -152,8 +157,10 @@ int TStartUp::Run()
         }
     }
     QApplication::setQuitOnLastWindowClosed(quitOnLast);
-    if (dialogs)
+    if (dialogs) {
         dialogs->setMainWindow(nullptr);
+        fileDialogs->setMainWindow(nullptr);
+    }
     windows.Clear();
     dm.reset();
     return exitCode;

@@ -30,8 +30,8 @@ public:
         QStringList arguments; ///< the command line without the program
         TLoginFN login; ///< required
         TExecFN exec; ///< QApplication::exec when empty
-        /// Installs the real dialog windows behind the dialog calls (off in
-        /// tests, which install scripted answers of their own).
+        /// Installs the real dialog windows behind the message, progress and
+        /// file dialog calls (off in tests, which install scripted answers).
         bool realDialogs = true;
         /// Receives every splash line as well (tests follow the steps with it).
         TLogFN observer;

@@ -1,3 +1,5 @@
+#include "ScriptedDialogs.h"
+#include "ScriptedFileDialogs.h"
 #include "shell/Errors.h"
 #include "shell/TClock.h"
 #include "shell/widgets/TFrameSmartLog.h"
@@ -28,6 +30,8 @@ private slots:
     void saveBytes();
     void saveKeepsTheNameAsChosen();
     void saveToUnwritablePlaceThrows();
+    void saveCommandAsksForTheFile();
+    void saveCommandShowsWriteErrors();
     void copyToClipboard();
 };
 
@@ -176,6 +180,42 @@ void TestFrameSmartLog::saveToUnwritablePlaceThrows()
     TFrameSmartLog frame;
     QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(TError, frame.SaveToFile(dir.filePath(u"no/such/folder/log.txt"_s)));
+}
+
+void TestFrameSmartLog::saveCommandAsksForTheFile()
+{
+    TScriptedFileDialogs files;
+    TFrameSmartLog frame;
+    frame.Log(u"Łódź"_s);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(u"dziennik.log"_s);
+
+    files.cancelNext();
+    frame.findChild<QAction*>(u"bSaveToFile"_s)->trigger();
+    QCOMPARE(files.count(), 1);
+    QCOMPARE(files.last().mode, TFileDialogMode::Save);
+    QCOMPARE(files.last().filter, u"Pliki tekstowe (*.txt)|*.txt"_s);
+    QVERIFY(!QFile::exists(name));
+
+    files.acceptNext(name);
+    frame.findChild<QAction*>(u"bSaveToFile"_s)->trigger();
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+        QByteArray("Log...\r\n\xA3\xF3"
+                   "d\x9F\r\n"));
+}
+
+void TestFrameSmartLog::saveCommandShowsWriteErrors()
+{
+    TScriptedFileDialogs files;
+    TScriptedDialogs dialogs;
+    TFrameSmartLog frame;
+    QTemporaryDir dir;
+    files.acceptNext(dir.filePath(u"brak/folderu/log.txt"_s));
+    frame.findChild<QAction*>(u"bSaveToFile"_s)->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().kind, DialogKind::Error);
 }
 
 void TestFrameSmartLog::copyToClipboard()
