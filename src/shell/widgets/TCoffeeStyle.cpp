@@ -15,7 +15,7 @@ const QColor kBase(0xFB, 0xF6, 0xEE); // cream
 const QColor kAlternate(0xF3, 0xEA, 0xDC);
 const QColor kButton(0xE3, 0xD2, 0xBA);
 const QColor kText(0x3B, 0x25, 0x17); // espresso
-const QColor kHighlight(0x7B, 0x4A, 0x2A); // roast
+const QColor kHighlight(0x6E, 0x40, 0x23); // roast
 const QColor kHighlightText(0xFF, 0xF8, 0xEE);
 const QColor kDisabledText(0x8E, 0x7B, 0x6A);
 const QColor kMid(0xB8, 0x9C, 0x7E);
@@ -65,7 +65,7 @@ QMenuBar::item:pressed { background: #4E3423; }
 QMenuBar::item:disabled { color: #C9B29A; }
 QMenu { background: #FBF6EE; color: #3B2517; border: 1px solid #8F6A4E; }
 QMenu::item { padding: 4px 24px 4px 20px; }
-QMenu::item:selected { background: #7B4A2A; color: #FFF8EE; }
+QMenu::item:selected { background: #6E4023; color: #FFF8EE; }
 QMenu::item:disabled { color: #8E7B6A; }
 QMenu::separator { height: 1px; background: #C9B29A; margin: 3px 6px; }
 QStatusBar { background: #E3D2BA; color: #3B2517; }
