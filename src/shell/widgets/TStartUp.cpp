@@ -144,7 +144,9 @@ int TStartUp::Run()
     splash.reset();
     const bool quitOnLast = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(formMain, &TFormMain::Closed, app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Closing the main window ends the run even while other windows are open.
+    const QMetaObject::Connection quitOnClose
+        = QObject::connect(formMain, &TFormMain::Closed, app, &QCoreApplication::quit);
     {
         TFormStatesINI states;
         states.Read(dm->IniFileName);
@@ -156,6 +158,7 @@ int TStartUp::Run()
             ShowError(e.message(), e.footer());
         }
     }
+    QObject::disconnect(quitOnClose);
     QApplication::setQuitOnLastWindowClosed(quitOnLast);
     if (dialogs) {
         dialogs->setMainWindow(nullptr);
