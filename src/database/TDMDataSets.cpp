@@ -203,6 +203,7 @@ void TDM::createWork()
     mtWork->OnNewRecord = [this](TDataSet& ds) { m_workRules->NewRecord(ds); };
     mtWork->BeforePost = [this](TDataSet& ds) { m_workRules->BeforePost(ds); };
     mtWork->AfterPost = [this](TDataSet& ds) { m_workRules->AfterPost(ds); };
+    mtWork->OnPostError = [this](TDataSet& ds, const std::exception&) { m_workRules->PostError(ds); };
 }
 
 QList<TDataSet*> TDM::DataSets() const

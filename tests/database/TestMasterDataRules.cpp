@@ -25,6 +25,7 @@ private slots:
     void productWithoutSymbolIsSavedAfterAWarning();
     void operationNeedsAProduct();
     void newOperationPostsAPendingProductFirst();
+    void newOperationOfARefusedPendingProduct();
     void newOperationOfTheCurrentProduct();
     void operationFullNameMarksAMissingSymbol();
     void operationValueOfOneExecution_data();
@@ -192,17 +193,24 @@ void TestMasterDataRules::newOperationPostsAPendingProductFirst()
     TScriptedDialogs dialogs;
     TDataSet& product = *fx->dm->mtProduct;
     TDataSet& operation = *fx->dm->mtOperation;
+    // The products window links the operations to the focused product.
+    operation.setMaster(&product, u"ID"_qs, u"Product_ID"_qs);
     product.Append();
     product.SetValue(u"Name"_qs, u"Szafa"_qs);
     product.SetValue(u"Symbol"_qs, u"SZ"_qs);
+    QVERIFY(operation.IsEmpty());
 
     operation.Append();
     QCOMPARE(product.State(), TDataSetState::Browse);
     QCOMPARE(fx->count(u"Product"_qs), 1);
     const qlonglong productID = product.Value(u"ID"_qs).toLongLong();
     QVERIFY(productID > 0);
+    // The new operation row is still open, belongs to the saved product and is all the detail shows.
     QCOMPARE(operation.State(), TDataSetState::Insert);
-    operation.SetValue(u"Product_ID"_qs, productID);
+    QCOMPARE(operation.Value(u"Product_ID"_qs).toLongLong(), productID);
+    QCOMPARE(operation.RecordCount(), 1);
+    QCOMPARE(operation.RecNo(), 0);
+    QCOMPARE(fx->count(u"Operation"_qs), 0);
     operation.SetValue(u"Numer"_qs, 1);
     operation.SetValue(u"Name"_qs, u"Cięcie"_qs);
     operation.SetValue(u"Time"_qs, QTime(0, 1, 30));
@@ -210,11 +218,33 @@ void TestMasterDataRules::newOperationPostsAPendingProductFirst()
     operation.Post();
     QVERIFY(dialogs.isEmpty());
 
+    QCOMPARE(fx->count(u"Operation"_qs), 1);
     const qlonglong id = operation.Value(u"ID"_qs).toLongLong();
     QCOMPARE(fx->column(u"Operation"_qs, id, u"Product_ID"_qs).toLongLong(), productID);
     QCOMPARE(fx->column(u"Operation"_qs, id, u"Name"_qs).toString(), u"Cięcie"_qs);
     QCOMPARE(operation.Value(u"FullName"_qs).toString(), u"SZ: Cięcie"_qs);
     QCOMPARE(operation.Value(u"TxR"_qs).toDouble(), 0.75);
+    QCOMPARE(operation.RecordCount(), 1);
+}
+
+void TestMasterDataRules::newOperationOfARefusedPendingProduct()
+{
+    TScriptedDialogs dialogs;
+    TDataSet& product = *fx->dm->mtProduct;
+    TDataSet& operation = *fx->dm->mtOperation;
+    operation.setMaster(&product, u"ID"_qs, u"Product_ID"_qs);
+    product.Append();
+    product.SetValue(u"Symbol"_qs, u"SZ"_qs);
+
+    // The product has no name: its refusal keeps it typed and adds no operation row.
+    QVERIFY_THROWS_EXCEPTION(TAbort, operation.Append());
+    QCOMPARE(dialogs.messages(), QStringList({u"Proszę nazwę produktu."_qs}));
+    QCOMPARE(product.State(), TDataSetState::Insert);
+    QCOMPARE(product.Value(u"Symbol"_qs).toString(), u"SZ"_qs);
+    QCOMPARE(operation.State(), TDataSetState::Browse);
+    QVERIFY(operation.IsEmpty());
+    QCOMPARE(fx->count(u"Product"_qs), 0);
+    QCOMPARE(fx->count(u"Operation"_qs), 0);
 }
 
 void TestMasterDataRules::newOperationOfTheCurrentProduct()

@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
+#include "database/TDbError.h"
 #include "shell/TClock.h"
 
 #include <QTest>
@@ -45,6 +46,8 @@ private slots:
     void dayStatesClearTheWorkFields_data();
     void dayStatesClearTheWorkFields();
     void otherStateIsSavedAsEntered();
+    void databaseErrorHidesTheProgressWindow_data();
+    void databaseErrorHidesTheProgressWindow();
 
 private:
     /// A worker and an operation of a product with the given norm and rate; the datasets re-read.
@@ -72,6 +75,7 @@ void TestWorkRules::init()
 void TestWorkRules::cleanup()
 {
     TClock::reset();
+    fx->db().connection().execute(u"DROP TRIGGER IF EXISTS WorkRefused"_qs);
     for (TDataSet* dataSet : fx->dm->DataSets())
         if (dataSet->Active())
             dataSet->Cancel();
@@ -426,6 +430,52 @@ void TestWorkRules::otherStateIsSavedAsEntered()
     QVERIFY(col(kWorkerID).isNull());
     QVERIFY(col(u"ExpTime"_qs).isNull());
     QVERIFY(col(u"Productivity"_qs).isNull());
+}
+
+void TestWorkRules::databaseErrorHidesTheProgressWindow_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("new entry") << false;
+    QTest::newRow("changed entry") << true;
+}
+
+void TestWorkRules::databaseErrorHidesTheProgressWindow()
+{
+    QFETCH(bool, editing);
+    prepare(QTime(0, 1, 30), 0.50);
+    fx->dm->SetCMod(u"O"_qs);
+    TScriptedDialogs dialogs;
+    TDataSet& work = *fx->dm->mtWork;
+    appendEntry(10, QTime(0, 20));
+    if (editing) {
+        work.Post();
+        work.Edit();
+        work.SetValue(kQuantity, 12);
+    }
+    // The server refuses the statement itself, after the rules have checked the entry.
+    fx->db().connection().execute(
+        u"CREATE TRIGGER WorkRefused BEFORE %1 ON Work FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Zapis wstrzymany'"_qs.arg(editing ? u"UPDATE"_qs : u"INSERT"_qs));
+    TRecordingProgress progress;
+    try {
+        work.Post();
+        QFAIL("the save went through");
+    } catch (const TDbError& e) {
+        QVERIFY2(e.message().contains(u"Zapis wstrzymany"_qs), qPrintable(e.message()));
+    }
+    QCOMPARE(progress.texts(), QStringList({u"Zapis do bazy"_qs, QString()}));
+    QVERIFY(!progress.isVisible());
+    QVERIFY(dialogs.isEmpty()); // the caller shows the database error
+    QCOMPARE(work.State(), editing ? TDataSetState::Edit : TDataSetState::Insert);
+    QCOMPARE(work.Value(kQuantity).toLongLong(), editing ? 12 : 10);
+    QCOMPARE(fx->count(u"Work"_qs), editing ? 1 : 0);
+
+    // Once the server takes it, the same entry saves and the window is hidden again.
+    fx->db().connection().execute(u"DROP TRIGGER WorkRefused"_qs);
+    progress.clear();
+    work.Post();
+    QCOMPARE(progress.texts(), QStringList({u"Zapis do bazy"_qs, QString()}));
+    QCOMPARE(fx->column(u"Work"_qs, postedID(), kQuantity).toLongLong(), editing ? 12 : 10);
 }
 
 QTEST_GUILESS_MAIN(TestWorkRules)

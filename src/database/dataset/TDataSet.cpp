@@ -110,6 +110,7 @@ void TDataSet::Open()
         d->keys.clear();
         throw;
     }
+    ++d->generation;
     d->active = true;
     d->state = TDataSetState::Browse;
     d->cur = d->rows.isEmpty() ? -1 : 0;
@@ -135,6 +136,7 @@ void TDataSet::Close()
     d->moreRows = false;
     d->cur = -1;
     d->bof = d->eof = true;
+    ++d->generation;
     emit stateChanged(d->state);
     emit rowsReset();
     emit currentChanged(-1);
@@ -164,6 +166,15 @@ TDataSetState TDataSet::State() const
 
 void TDataSet::TPrivate::checkBrowseMode()
 {
+    // A new row of this dataset is saved before its details' new rows, which need its key.
+    if (state == TDataSetState::Insert) {
+        for (const QPointer<TDataSet>& detail : std::as_const(details)) {
+            if (detail && detail->d->waitsForMasterKey()) {
+                q->Post();
+                break;
+            }
+        }
+    }
     for (const QPointer<TDataSet>& detail : std::as_const(details)) {
         if (detail)
             detail->d->checkBrowseMode();
@@ -178,26 +189,7 @@ void TDataSet::TPrivate::reload(qsizetype atLeast, bool keepKey)
     const QString key = keepKey && cur >= 0 && cur < rows.size() ? keyText(rows.at(cur)) : QString();
     const qsizetype oldCur = cur;
     checkBrowseMode();
-    masterValue = currentMasterValue();
-    const TQueryShape oldShape = shape;
-    shape = std::move(newShape);
-    QList<QList<QVariant>> oldRows;
-    oldRows.swap(rows);
-    const QSet<QString> oldKeys = keys;
-    const qsizetype oldOffset = dbOffset;
-    const bool oldMore = moreRows;
-    try {
-        keys.clear();
-        dbOffset = 0;
-        fetchRows(atLeast == 0 ? pageSize : atLeast);
-    } catch (...) {
-        shape = oldShape;
-        rows.swap(oldRows);
-        keys = oldKeys;
-        dbOffset = oldOffset;
-        moreRows = oldMore;
-        throw;
-    }
+    readFirstRows(std::move(newShape), atLeast);
     cur = rows.isEmpty() ? -1 : std::clamp<qsizetype>(oldCur, 0, rows.size() - 1);
     if (!keepKey)
         cur = rows.isEmpty() ? -1 : 0;
@@ -214,6 +206,33 @@ void TDataSet::TPrivate::reload(qsizetype atLeast, bool keepKey)
     eof = rows.isEmpty();
     emit q->rowsReset();
     emit q->currentChanged(cur);
+}
+
+void TDataSet::TPrivate::readFirstRows(TQueryShape newShape, qsizetype atLeast)
+{
+    const QVariant oldMasterValue = masterValue;
+    const TQueryShape oldShape = shape;
+    QList<QList<QVariant>> oldRows;
+    oldRows.swap(rows);
+    const QSet<QString> oldKeys = keys;
+    const qsizetype oldOffset = dbOffset;
+    const bool oldMore = moreRows;
+    try {
+        masterValue = currentMasterValue();
+        shape = std::move(newShape);
+        keys.clear();
+        dbOffset = 0;
+        fetchRows(atLeast == 0 ? pageSize : atLeast);
+    } catch (...) {
+        masterValue = oldMasterValue;
+        shape = oldShape;
+        rows.swap(oldRows);
+        keys = oldKeys;
+        dbOffset = oldOffset;
+        moreRows = oldMore;
+        throw;
+    }
+    ++generation;
 }
 
 qsizetype TDataSet::TPrivate::fetchRows(qsizetype count)

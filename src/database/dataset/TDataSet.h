@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -54,9 +55,9 @@ struct TSortKey
 /// while editing posts first.
 ///
 /// Events: OnNewRecord after Append has made the empty row; BeforePost before
-/// saving, AfterPost after; BeforeDelete before deleting; OnCalcFields for
-/// every row read or changed. An event refuses by throwing TAbort (after
-/// telling the user) or TError; the operation is then abandoned and the
+/// saving, AfterPost after, OnPostError when saving failed; BeforeDelete before
+/// deleting; OnCalcFields for every row read or changed. An event refuses by
+/// throwing TAbort (after telling the user) or TError; the operation is then abandoned and the
 /// exception reaches the caller, with the dataset still in Edit or Insert and
 /// the user's values kept. A database error of Post is thrown as TDbError the
 /// same way: nothing is saved, the row stays editable.
@@ -173,6 +174,13 @@ public:
     /// Shows only rows whose `detailField` equals the master's current
     /// `masterField`, follows the master's cursor, and gives new rows that
     /// value. The master is borrowed. clearMaster() shows all rows again.
+    ///
+    /// A master row being inserted has no key yet: a new detail row made
+    /// meanwhile waits with an empty link. When the master row is saved (also
+    /// from the detail's OnNewRecord, and before the master moves on) the new
+    /// detail row stays open, takes the new key and follows the new master's
+    /// rows. Rows the detail cannot read when the master moves are reported
+    /// with ShowError and leave the detail open and empty.
     void setMaster(TDataSet* master, const QString& masterField, const QString& detailField);
     void clearMaster();
     TDataSet* Master() const;
@@ -195,6 +203,10 @@ public:
     std::function<void(TDataSet&)> OnNewRecord;
     std::function<void(TDataSet&)> BeforePost;
     std::function<void(TDataSet&)> AfterPost;
+    /// Post failed after BeforePost had run (a database error, a missing
+    /// table): the error still reaches Post's caller afterwards, so this only
+    /// undoes what BeforePost started and AfterPost would have ended.
+    std::function<void(TDataSet&, const std::exception&)> OnPostError;
     std::function<void(TDataSet&)> BeforeDelete;
     std::function<void(TDataSet&)> AfterDelete;
     std::function<void(TDataSet&, TRecord&)> OnCalcFields;

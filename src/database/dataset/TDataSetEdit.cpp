@@ -145,18 +145,31 @@ void TDataSet::Append()
     emit stateChanged(d->state);
     if (!OnNewRecord)
         return;
+    // The event may save the master (whose key this row then takes) and so read the rows again.
+    const quint64 generation = d->generation;
+    const bool wasAppending = d->appending;
+    d->appending = true;
     try {
         OnNewRecord(*this);
+        d->appending = wasAppending;
     } catch (...) {
-        const qsizetype row = d->cur;
-        d->rows.removeAt(row);
-        d->buffer.clear();
-        d->original.clear();
-        d->state = TDataSetState::Browse;
-        d->cur = d->rows.isEmpty() ? -1 : std::clamp<qsizetype>(previous, 0, d->rows.size() - 1);
-        emit rowRemoved(row);
-        emit stateChanged(d->state);
-        emit currentChanged(d->cur);
+        d->appending = wasAppending;
+        if (d->state == TDataSetState::Insert) {
+            const qsizetype row = d->cur;
+            d->rows.removeAt(row);
+            d->buffer.clear();
+            d->original.clear();
+            d->state = TDataSetState::Browse;
+            if (d->rows.isEmpty())
+                d->cur = -1;
+            else if (generation == d->generation)
+                d->cur = std::clamp<qsizetype>(previous, 0, d->rows.size() - 1);
+            else
+                d->cur = std::min(row, d->rows.size() - 1);
+            emit rowRemoved(row);
+            emit stateChanged(d->state);
+            emit currentChanged(d->cur);
+        }
         throw;
     }
 }
@@ -181,61 +194,17 @@ void TDataSet::Post()
         return;
     if (BeforePost)
         BeforePost(*this);
-    if (m_tableName.isEmpty())
-        throw TError(QStringLiteral("Zbiór danych %1 nie ma tabeli do zapisu.").arg(Name()));
-    d->requireConnection();
+    QList<QVariant> saved;
+    try {
+        saved = d->save();
+    } catch (const std::exception& e) {
+        // The rules may have started something that AfterPost would have ended.
+        if (OnPostError)
+            OnPostError(*this, e);
+        throw;
+    }
     const qsizetype keyIndex = d->keyIndex();
-    const bool inserting = d->state == TDataSetState::Insert;
-    TSqlParams params;
-    QStringList columns;
-    QStringList values;
-    for (qsizetype i = 0; i < d->fields->size(); ++i) {
-        const TFieldDef& field = d->fields->at(i);
-        if (field.role != TFieldRole::Data || !d->tableColumns.contains(field.name.toLower()))
-            continue;
-        if (inserting ? field.autoIncrement : sameValue(d->buffer.at(i), d->original.at(i)))
-            continue;
-        // A new row's NULL in a NOT NULL column would only be refused: the column's default applies.
-        if (inserting && d->buffer.at(i).isNull() && d->notNullColumns.contains(field.name.toLower()))
-            continue;
-        const QString name = QStringLiteral("v%1").arg(i);
-        params.bind(name, d->buffer.at(i));
-        columns.append(quoteName(field.name));
-        values.append(u':' + name);
-    }
-    QVariant key = d->buffer.at(keyIndex);
-    if (inserting) {
-        const TExecResult result = m_connection->execute(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(quoteName(m_tableName), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-            params);
-        if (result.insertId != 0 && (d->fields->at(keyIndex).autoIncrement || key.isNull()))
-            key = qlonglong(result.insertId);
-    } else if (!columns.isEmpty()) {
-        QStringList assignments;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            assignments.append(columns.at(i) + QStringLiteral(" = ") + values.at(i));
-        params.bind(QStringLiteral("key"), d->original.at(keyIndex));
-        m_connection->execute(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
-                .arg(quoteName(m_tableName), assignments.join(QStringLiteral(", ")), quoteName(m_keyField)),
-            params);
-    }
-
-    // Read the saved row back: defaults, triggers and the query's own columns.
-    QList<QVariant> saved = d->buffer;
-    if (!key.isNull()) {
-        TPrivate::TQueryShape byKey;
-        byKey.where = QStringLiteral("q.%1 = :key").arg(quoteName(m_keyField));
-        byKey.params.bind(QStringLiteral("key"), key);
-        byKey.order = QStringLiteral("q.") + quoteName(m_keyField);
-        const QList<QList<QVariant>> found = d->readRows(byKey, 0, 1);
-        if (!found.isEmpty())
-            saved = found.first();
-        else
-            saved[keyIndex] = TFieldValue::fromDb(d->fields->at(keyIndex), key);
-    }
-    if (!inserting && !d->original.at(keyIndex).isNull())
+    if (d->state == TDataSetState::Edit && !d->original.at(keyIndex).isNull())
         d->keys.remove(d->original.at(keyIndex).toString());
     if (!saved.at(keyIndex).isNull())
         d->keys.insert(saved.at(keyIndex).toString());
@@ -248,6 +217,66 @@ void TDataSet::Post()
     if (AfterPost)
         AfterPost(*this);
     emit dataChanged();
+}
+
+QList<QVariant> TDataSet::TPrivate::save()
+{
+    const QString& table = q->m_tableName;
+    if (table.isEmpty())
+        throw TError(QStringLiteral("Zbiór danych %1 nie ma tabeli do zapisu.").arg(q->Name()));
+    requireConnection();
+    const qsizetype keyIndex = this->keyIndex();
+    const bool inserting = state == TDataSetState::Insert;
+    TSqlParams params;
+    QStringList columns;
+    QStringList values;
+    for (qsizetype i = 0; i < fields->size(); ++i) {
+        const TFieldDef& field = fields->at(i);
+        if (field.role != TFieldRole::Data || !tableColumns.contains(field.name.toLower()))
+            continue;
+        if (inserting ? field.autoIncrement : sameValue(buffer.at(i), original.at(i)))
+            continue;
+        // A new row's NULL in a NOT NULL column would only be refused: the column's default applies.
+        if (inserting && buffer.at(i).isNull() && notNullColumns.contains(field.name.toLower()))
+            continue;
+        const QString name = QStringLiteral("v%1").arg(i);
+        params.bind(name, buffer.at(i));
+        columns.append(quoteName(field.name));
+        values.append(u':' + name);
+    }
+    QVariant key = buffer.at(keyIndex);
+    if (inserting) {
+        const TExecResult result = q->m_connection->execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quoteName(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+            params);
+        if (result.insertId != 0 && (fields->at(keyIndex).autoIncrement || key.isNull()))
+            key = qlonglong(result.insertId);
+    } else if (!columns.isEmpty()) {
+        QStringList assignments;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            assignments.append(columns.at(i) + QStringLiteral(" = ") + values.at(i));
+        params.bind(QStringLiteral("key"), original.at(keyIndex));
+        q->m_connection->execute(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
+                .arg(quoteName(table), assignments.join(QStringLiteral(", ")), quoteName(q->m_keyField)),
+            params);
+    }
+
+    // Read the saved row back: defaults, triggers and the query's own columns.
+    QList<QVariant> saved = buffer;
+    if (!key.isNull()) {
+        TQueryShape byKey;
+        byKey.where = QStringLiteral("q.%1 = :key").arg(quoteName(q->m_keyField));
+        byKey.params.bind(QStringLiteral("key"), key);
+        byKey.order = QStringLiteral("q.") + quoteName(q->m_keyField);
+        const QList<QList<QVariant>> found = readRows(byKey, 0, 1);
+        if (!found.isEmpty())
+            saved = found.first();
+        else
+            saved[keyIndex] = TFieldValue::fromDb(fields->at(keyIndex), key);
+    }
+    return saved;
 }
 
 void TDataSet::Cancel()

@@ -56,6 +56,8 @@ public:
     bool eof = true;
     QList<QVariant> buffer; // the row being edited or inserted
     QList<QVariant> original;
+    bool appending = false; // inside Append's OnNewRecord: the new row is not finished
+    quint64 generation = 0; // counts the times all rows were read again
 
     QString filter;
     bool filtered = false;
@@ -92,6 +94,8 @@ public:
     QList<QList<QVariant>> readRows(const TQueryShape& shape, qsizetype offset, qsizetype limit);
     QList<QList<QVariant>> rowsOf(const TResultSet& result);
     void readTableColumns();
+    /// Writes the row being edited or inserted and returns it as read back.
+    QList<QVariant> save();
 
     // ---- values ----
     void calcRow(QList<QVariant>& values);
@@ -104,9 +108,22 @@ public:
     void checkBrowseMode();
     /// Reads the rows again from the start; `atLeast` rows (a page when 0).
     void reload(qsizetype atLeast, bool keepKey);
+    /// Replaces the loaded rows by the first `atLeast` (a page when 0) of `newShape`;
+    /// on failure everything stays as it was.
+    void readFirstRows(TQueryShape newShape, qsizetype atLeast);
     /// Reads up to `count` further rows (all when < 0); returns how many were added.
     qsizetype fetchRows(qsizetype count);
     QVariant currentMasterValue() const;
     void followMaster();
+    /// Runs a reaction to the master's signals; an error is shown to the user
+    /// there and leaves this dataset empty, since nothing above can catch it.
+    void guardedFromMaster(const std::function<void()>& step);
+    /// A new row still open whose link field waits for the master's key.
+    bool waitsForMasterKey() const;
+    /// The master's new row got its key: the pending row takes it and stays
+    /// open after the new master's rows.
+    void adoptMasterKey();
+    /// No rows and no pending change, the cursor nowhere.
+    void showNoRows();
     void setCursor(qsizetype row);
 };

@@ -3,6 +3,9 @@
 #include "database/dataset/TDataSet.h"
 
 #include "database/dataset/TDataSetPrivate.h"
+#include "database/dataset/TFieldValue.h"
+#include "shell/Errors.h"
+#include "shell/MessageDialogs.h"
 
 namespace {
 
@@ -129,16 +132,100 @@ void TDataSet::TPrivate::followMaster()
         return;
     if (sameValue(currentMasterValue(), masterValue))
         return;
+    if (masterValue.isNull() && waitsForMasterKey()) {
+        adoptMasterKey();
+        return;
+    }
     if (editing()) {
         // The master normally posts its details before it moves; a change that
-        // cannot be saved here cannot be kept for a master row it does not belong to.
-        try {
-            q->Post();
-        } catch (...) {
+        // cannot be saved here cannot be kept for a master row it does not
+        // belong to. A row still being made by Append is never saved half done.
+        if (appending) {
             q->Cancel();
+        } else {
+            try {
+                q->Post();
+            } catch (...) {
+                q->Cancel();
+            }
         }
     }
     reload(0, false);
+}
+
+bool TDataSet::TPrivate::waitsForMasterKey() const
+{
+    if (state != TDataSetState::Insert || !master)
+        return false;
+    return appending || buffer.at(fields->requireIndex(detailField, q->Name())).isNull();
+}
+
+void TDataSet::TPrivate::adoptMasterKey()
+{
+    const qsizetype link = fields->requireIndex(detailField, q->Name());
+    const QVariant key = TFieldValue::fromDb(fields->at(link), currentMasterValue());
+    QList<QVariant> pending = buffer;
+    pending[link] = key;
+    calcRow(pending);
+    const QList<QVariant> pendingRow = rows.at(cur);
+    rows.removeAt(cur);
+    try {
+        readFirstRows(buildShape(), fetchAll ? -1 : 0);
+    } catch (...) {
+        rows.insert(cur, pendingRow);
+        throw;
+    }
+    rows.append(pending);
+    buffer = pending;
+    original[link] = key;
+    cur = rows.size() - 1;
+    bof = eof = false;
+    emit q->rowsReset();
+    emit q->currentChanged(cur);
+}
+
+void TDataSet::TPrivate::showNoRows()
+{
+    const bool wasEditing = editing();
+    rows.clear();
+    keys.clear();
+    buffer.clear();
+    original.clear();
+    dbOffset = 0;
+    moreRows = false;
+    cur = -1;
+    bof = eof = true;
+    ++generation;
+    try {
+        // The master row shown now: its next move reads the rows again.
+        masterValue = currentMasterValue();
+    } catch (...) {
+        masterValue = QVariant();
+    }
+    if (wasEditing) {
+        state = TDataSetState::Browse;
+        emit q->stateChanged(state);
+    }
+    emit q->rowsReset();
+    emit q->currentChanged(cur);
+}
+
+void TDataSet::TPrivate::guardedFromMaster(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const TAbort&) {
+        if (active)
+            showNoRows(); // the user was told already
+    } catch (const TError& e) {
+        if (active)
+            showNoRows();
+        ShowError(e.message(), e.footer());
+    } catch (const std::exception& e) {
+        if (active)
+            showNoRows();
+        ShowError(QString::fromUtf8(e.what()));
+    }
 }
 
 void TDataSet::setMaster(TDataSet* master, const QString& masterField, const QString& detailField)
@@ -151,17 +238,18 @@ void TDataSet::setMaster(TDataSet* master, const QString& masterField, const QSt
     d->masterField = masterField;
     d->detailField = detailField;
     master->d->details.append(QPointer<TDataSet>(this));
-    const auto follow = [this] { d->followMaster(); };
+    // These run inside the master's signals: an error cannot travel on from there.
+    const auto follow = [this] { d->guardedFromMaster([this] { d->followMaster(); }); };
     d->masterLinks = {
         connect(master, &TDataSet::currentChanged, this, follow),
         connect(master, &TDataSet::rowsReset, this, follow),
         connect(master, &TDataSet::rowChanged, this,
-            [this](qsizetype row) {
+            [this, follow](qsizetype row) {
                 if (d->master && row == d->master->RecNo())
-                    d->followMaster();
+                    follow();
             }),
         connect(master, &TDataSet::closed, this, follow),
-        connect(master, &QObject::destroyed, this, [this] { clearMaster(); }),
+        connect(master, &QObject::destroyed, this, [this] { d->guardedFromMaster([this] { clearMaster(); }); }),
     };
     if (d->active)
         d->reload(0, false);

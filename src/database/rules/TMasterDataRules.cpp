@@ -65,16 +65,13 @@ void TMasterDataRules::ProductBeforePost(TDataSet& product)
         ShowWarning(u"Brka symbolu może utrudnić wprowadzanie danych akordowych."_s);
 }
 
-void TMasterDataRules::OperationNewRecord(TDataSet& operation)
+void TMasterDataRules::OperationNewRecord(TDataSet&)
 {
     TDataSet& product = *m_dm.mtProduct;
-    // A product typed a moment ago must exist before its first operation.
-    if (product.State() == TDataSetState::Edit || product.State() == TDataSetState::Insert) {
+    // A product typed a moment ago must exist before its first operation; under
+    // the products window's link the new row then takes the product's new key.
+    if (product.State() == TDataSetState::Edit || product.State() == TDataSetState::Insert)
         product.Post();
-        // The new row took the master's key before the product had one.
-        if (operation.Master() == &product && operation.IsNull(u"Product_ID"_s))
-            operation.SetValue(u"Product_ID"_s, product.Value(u"ID"_s));
-    }
     if (product.IsEmpty()) {
         ShowInfo(u"Najpierw wprowadź produkt."_s);
         throw TAbort();

@@ -81,6 +81,11 @@ void TWorkRules::AfterPost(TDataSet&)
     Go(QString());
 }
 
+void TWorkRules::PostError(TDataSet&)
+{
+    Go(QString());
+}
+
 void TWorkRules::refuse(const QString& message, const QString& footer)
 {
     ShowError(message, footer);

@@ -30,6 +30,8 @@ public:
     void NewRecord(TDataSet& work);
     void BeforePost(TDataSet& work);
     void AfterPost(TDataSet& work);
+    /// The save failed after BeforePost (a database error): hides the progress window.
+    void PostError(TDataSet& work);
 
     /// Longest expected time an entry may have: a full day is no time of day.
     static constexpr int kMaxExpectedSeconds = 86399;

@@ -31,6 +31,7 @@ private slots:
     void newRecordRefusalDropsTheRow();
     void databaseErrorKeepsTheRowEditable_data();
     void databaseErrorKeepsTheRowEditable();
+    void postErrorEventSeesOnlyFailedSaves();
     void movingTheCursorPostsFirst();
     void setValueConverts_data();
     void setValueConverts();
@@ -291,6 +292,62 @@ void TestDataSetEdit::databaseErrorKeepsTheRowEditable()
     QCOMPARE(ds->State(), TDataSetState::Browse);
     QCOMPARE(ds->Value(field), QVariant(u"ok"_qs));
     QCOMPARE(changed.count(), 1);
+}
+
+void TestDataSetEdit::postErrorEventSeesOnlyFailedSaves()
+{
+    auto ds = gadgetSet(db->connection());
+    ds->Open();
+    QStringList events;
+    ds->BeforePost = [&](TDataSet& d) {
+        events << u"before"_qs;
+        if (d.Value(u"Name"_qs).toString() == u"nie"_qs)
+            throw TAbort();
+    };
+    ds->AfterPost = [&](TDataSet&) { events << u"after"_qs; };
+    ds->OnPostError = [&](TDataSet& d, const std::exception& e) {
+        // Called with the row still being edited and the error the caller gets next.
+        const bool database = dynamic_cast<const TDbError*>(&e) != nullptr;
+        events << (d.State() == TDataSetState::Insert ? u"insert"_qs : u"edit"_qs)
+                + (database ? u" database error"_qs : u" other error"_qs);
+    };
+    ds->Append();
+    ds->SetValue(u"Name"_qs, u"dziewięć znaków"_qs); // longer than the column
+    QVERIFY_THROWS_EXCEPTION(TDbError, ds->Post());
+    QCOMPARE(events, (QStringList {u"before"_qs, u"insert database error"_qs}));
+
+    // A refusal of BeforePost is the rules' own: no error event.
+    events.clear();
+    ds->SetValue(u"Name"_qs, u"nie"_qs);
+    QVERIFY_THROWS_EXCEPTION(TAbort, ds->Post());
+    QCOMPARE(events, (QStringList {u"before"_qs}));
+
+    events.clear();
+    ds->SetValue(u"Name"_qs, u"tak"_qs);
+    ds->Post();
+    QCOMPARE(events, (QStringList {u"before"_qs, u"after"_qs}));
+    QCOMPARE(db->my().Query(u"SELECT Name FROM Gadget"_qs).toString(), u"tak"_qs);
+
+    ds->Edit();
+    ds->SetValue(u"Qty"_qs, 7);
+    events.clear();
+    db->connection().execute(u"CREATE TRIGGER GadgetRefused BEFORE UPDATE ON Gadget FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'nie teraz'"_qs);
+    QVERIFY_THROWS_EXCEPTION(TDbError, ds->Post());
+    db->connection().execute(u"DROP TRIGGER GadgetRefused"_qs);
+    QCOMPARE(events, (QStringList {u"before"_qs, u"edit database error"_qs}));
+    QCOMPARE(ds->State(), TDataSetState::Edit);
+
+    // Without a table to save to, the error is the dataset's own.
+    auto query = gadgetSet(db->connection());
+    query->setTableName(QString());
+    query->setSelectSql(u"SELECT * FROM Gadget"_qs);
+    query->OnPostError = ds->OnPostError;
+    query->Open();
+    query->Append();
+    events.clear();
+    QVERIFY_THROWS_EXCEPTION(TError, query->Post());
+    QCOMPARE(events, (QStringList {u"insert other error"_qs}));
 }
 
 void TestDataSetEdit::movingTheCursorPostsFirst()
