@@ -14,6 +14,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -77,7 +79,16 @@ TFormMessageDialog::TFormMessageDialog(const TDialogRequest& request, QWidget* p
     footer->setObjectName(u"lFooter"_s);
     footer->setTextFormat(Qt::PlainText);
     footer->setFont(TahomaFont(11));
+    // A footer longer than the strip wraps instead of being cut off; the strip and
+    // the window grow by the extra lines only, so a one-line footer keeps the
+    // designed height.
+    footer->setWordWrap(true);
     footerLayout->addWidget(footer);
+    const int footerWidth = kMessageDialogWidth - kIconColumn - kCopyColumn - kTextIndent - 8;
+    const int footerExtra = request.footer.isEmpty()
+        ? 0
+        : std::max(0, footer->heightForWidth(footerWidth) - footer->fontMetrics().height());
+    footerStrip->setFixedHeight(kFooterHeight + footerExtra);
     footerStrip->setVisible(!request.footer.isEmpty());
     texts->addWidget(footerStrip);
 
@@ -95,7 +106,7 @@ TFormMessageDialog::TFormMessageDialog(const TDialogRequest& request, QWidget* p
 
     root->addWidget(createButtonBar(request));
 
-    setFixedSize(kMessageDialogWidth, MessageDialogClientHeight(request.message));
+    setFixedSize(kMessageDialogWidth, MessageDialogClientHeight(request.message) + footerExtra);
 }
 
 QWidget* TFormMessageDialog::createButtonBar(const TDialogRequest& request)

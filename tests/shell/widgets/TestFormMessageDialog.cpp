@@ -81,6 +81,7 @@ private slots:
     void heightRule();
     void footerStrip_data();
     void footerStrip();
+    void longFooterWrapsWhole();
     void kindIcons_data();
     void kindIcons();
     void copyIconCopiesOnlyTheMessage();
@@ -336,6 +337,21 @@ void TestFormMessageDialog::heightRule()
     // Line breaks written "\r\n" show as plain breaks.
     QVERIFY(!shownText.contains(u'\r'));
     QCOMPARE(shownText.count(u'\n'), message.count(u"\r\n"_s));
+}
+
+void TestFormMessageDialog::longFooterWrapsWhole()
+{
+    const QString footer = u"Program zostanie zamknięty (może to potrwać minutę). Dane zostaną zapisane "
+                           u"w folderze programu, a kopia zapasowa pozostanie bez zmian."_s;
+    TFormMessageDialog dialog(MessageDialogRequest(DialogKind::Information, kMessage, footer), m_mainWindow.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* label = dialog.findChild<QLabel*>(u"lFooter"_s);
+    QVERIFY(label);
+    // Every wrapped line of the footer fits in its label, and the window grew for them.
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY(dialog.height() > 161);
+    QVERIFY(label->mapTo(&dialog, QPoint(0, label->height())).y() <= dialog.height() - 47);
 }
 
 void TestFormMessageDialog::footerStrip_data()
