@@ -229,11 +229,15 @@ void TFormStatesINI::Write(const QString& fileName)
         QWidget* form = FindForm(name);
         if (!form)
             continue;
+        // Closing a window destroys its native window, so "has one" also means
+        // "was shown at some time"; explicit show/hide marks that.
+        const bool hadNativeWindow = (form->testAttribute(Qt::WA_WState_Created) && form->windowHandle())
+            || form->testAttribute(Qt::WA_WState_ExplicitShowHide);
         form->hide();
         const int state = stateCode(form->windowState());
         if (state == StateNormal && form->pos() == QPoint(0, 0))
             continue;
-        if (!form->testAttribute(Qt::WA_WState_Created) || !form->windowHandle())
+        if (!hadNativeWindow)
             continue;
         const QRect normal = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
         ini.WriteInteger(name, kLeft, normal.left());

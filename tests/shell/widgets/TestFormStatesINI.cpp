@@ -331,11 +331,21 @@ void TestFormStatesINI::writeSkipsUnplacedAndNeverShownWindows()
     shownOnce->show();
     QVERIFY(QTest::qWaitForWindowExposed(shownOnce.get()));
     shownOnce->hide();
+    // A window the user closed keeps its place too, although closing destroys
+    // its native window.
+    auto closed = makeWindow(u"FormClosed"_s);
+    closed->setGeometry(40, 50, 300, 200);
+    closed->show();
+    QVERIFY(QTest::qWaitForWindowExposed(closed.get()));
+    closed->close();
 
     TFormStatesINI states = statesFor();
     states.Write(m_file);
     QVERIFY(!corner->isVisible());
-    QCOMPARE(contentOf(m_file), section(u"FormShownOnce"_s, {20, 30, 400, 300}, 0).toLatin1());
+    QCOMPARE(contentOf(m_file),
+        (section(u"FormClosed"_s, {40, 50, 300, 200}, 0) + u"\r\n"_s
+            + section(u"FormShownOnce"_s, {20, 30, 400, 300}, 0))
+            .toLatin1());
 }
 
 void TestFormStatesINI::maximisedWindowKeepsItsNormalRectangle()
