@@ -47,3 +47,10 @@ QString TAppDefaults::serverPassword() const
 {
     return value(QStringLiteral("password"));
 }
+
+QString TAppDefaults::makerWebPage() const
+{
+    const QString page
+        = TIniFile(fileName()).ReadString(QStringLiteral("program"), QStringLiteral("website")).trimmed();
+    return page.isEmpty() ? QStringLiteral("https://www.brenvik.example/") : page;
+}

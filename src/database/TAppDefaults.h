@@ -17,6 +17,8 @@ public:
     QString passwordKeyText() const;
     QString serverUser() const;
     QString serverPassword() const;
+    /// The maker's web page ([program] website); a fixed address when not set.
+    QString makerWebPage() const;
 
 private:
     QString value(const QString& key) const;

@@ -1,5 +1,7 @@
 #include "shell/TMainMenuLayout.h"
 
+#include "database/TAppDefaults.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -72,7 +74,7 @@ QList<TMainMenu> MainMenuLayout()
 
 QString MakerWebPage()
 {
-    return u"https://www.brenvik.example/"_s;
+    return TAppDefaults::instance().makerWebPage();
 }
 
 QString ManualFileName()

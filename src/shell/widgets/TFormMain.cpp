@@ -11,6 +11,7 @@
 #include "shell/widgets/TWindowRegistry.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -303,6 +304,11 @@ void TFormMain::bReportClick(int kind)
 
 void TFormMain::bManualClick()
 {
+    // Without this the click would do nothing at all on a copy without the manual.
+    if (!QFileInfo::exists(ManualFileName())) {
+        ShowWarning(u"Nie znaleziono pliku instrukcji „%1”."_s.arg(QFileInfo(ManualFileName()).absoluteFilePath()));
+        return;
+    }
     CommonUtils::OpenWithShell(ManualFileName());
 }
 

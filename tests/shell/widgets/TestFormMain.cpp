@@ -7,6 +7,7 @@
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TWindowRegistry.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -52,6 +53,7 @@ private slots:
     void reportEntriesPassTheirKind();
     void workEntryShowsProgressAroundTheWindow();
     void statusPanels();
+    void missingManualIsReported();
     void closeQuery_data();
     void closeQuery();
     void escapeEndsTheRun();
@@ -299,6 +301,17 @@ void TestFormMain::workEntryShowsProgressAroundTheWindow()
     QVERIFY(progressShownWhileOpening);
     QCOMPARE(progress.texts(), (QStringList {u"Aktualizacja danych w formularzu pracy."_s, QString()}));
     QVERIFY(m_registry->Window(u"FormWork"_s)->isVisible());
+}
+
+void TestFormMain::missingManualIsReported()
+{
+    // The test runs in a folder without "instrukcja.pdf".
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    auto form = makeMain();
+    form->findChild<QAction*>(u"bManual"_s)->trigger();
+    QCOMPARE(m_dialogs->all().size(), 1);
+    QCOMPARE(m_dialogs->all().first().kind, DialogKind::Warning);
+    QVERIFY(m_dialogs->all().first().message.contains(u"instrukcja.pdf"_s));
 }
 
 void TestFormMain::statusPanels()
