@@ -1,5 +1,6 @@
 // Figures for the work register's dataset at 10^4 and 10^6 entries: opening the
-// first page, sorting, a date-range filter, the footer sums and one post.
+// first page, sorting, streaming every row as an export does, a date-range
+// filter, the footer sums and one post.
 //   bench_workgrid [small] [large]   (default 10000 1000000)
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -111,7 +114,21 @@ void fillWork(TMyConnection& c, int entries)
 struct TFigures
 {
     double open = 0, sortValue = 0, sortWorker = 0, filterDates = 0, sums = 0, post = 0;
+    double streamByKey = 0, streamByValue = 0; ///< every row through ForEachRow
+    qlonglong streamedByKey = 0, streamedByValue = 0;
 };
+
+/// Visits every row as an export does (values read, nothing kept); returns how many.
+qlonglong streamAll(const TDataSet& ds)
+{
+    qlonglong count = 0;
+    double total = 0;
+    ds.ForEachRow([&](const TRecord& r) {
+        total += r.value(QStringLiteral("Value")).toDouble();
+        ++count;
+    });
+    return total < 0 ? -1 : count;
+}
 
 TFigures measure(TMyConnection& c)
 {
@@ -120,6 +137,10 @@ TFigures measure(TMyConnection& c)
     f.open = seconds([&] { ds->Open(); });
     f.sortValue = seconds([&] { ds->setSort({{QStringLiteral("Value"), true}}); });
     f.sortWorker = seconds([&] { ds->setSort({{QStringLiteral("Worker"), false}}); });
+    ds->setSort({});
+    f.streamByKey = seconds([&] { f.streamedByKey = streamAll(*ds); });
+    ds->setSort({{QStringLiteral("Value"), true}});
+    f.streamByValue = seconds([&] { f.streamedByValue = streamAll(*ds); });
     ds->setSort({});
     f.filterDates = seconds([&] {
         ds->setFilter(QStringLiteral("Date BETWEEN \"2026-01-01\" AND \"2026-01-31\""));
@@ -180,6 +201,8 @@ int main(int argc, char* argv[])
     row("open (first page)", a.open, b.open, "goal: ratio <= 3");
     row("sort by Value (desc)", a.sortValue, b.sortValue);
     row("sort by Worker (lookup)", a.sortWorker, b.sortWorker);
+    row("stream all rows (ForEachRow)", a.streamByKey, b.streamByKey, "goal: ratio <= 2 x rows ratio");
+    row("stream all, sorted by Value", a.streamByValue, b.streamByValue, "goal: ratio <= 2 x rows ratio");
     row("filter by a date range", a.filterDates, b.filterDates);
     row("footer sums (4 aggregates)", a.sums, b.sums);
     row("post one entry", a.post, b.post, "goal: about the same");
@@ -193,6 +216,25 @@ int main(int argc, char* argv[])
     if (a.open > 0 && b.open > 3 * a.open && b.open > 0.05) {
         std::printf("GOAL MISSED: opening at the large size takes %.1fx the small one.\n", b.open / a.open);
         ok = false;
+    }
+    for (const auto& [figures, entries] : {std::pair {a, small}, std::pair {b, large}}) {
+        if (figures.streamedByKey != entries || figures.streamedByValue != entries) {
+            std::printf("GOAL MISSED: streaming visited %lld and %lld rows of %d.\n", figures.streamedByKey,
+                figures.streamedByValue, entries);
+            ok = false;
+        }
+    }
+    // A streamed row may cost somewhat more at the large size (the table no longer sits in
+    // cache, and an index order reads it out of place), but later pages must not grow dearer:
+    // paging by position made the large walk some 400-1300 times the small one.
+    const double rowsFactor = small > 0 ? static_cast<double>(large) / small : 0;
+    for (const auto& [what, atSmall, atLarge] : {std::tuple {"in key order", a.streamByKey, b.streamByKey},
+             std::tuple {"sorted by Value", a.streamByValue, b.streamByValue}}) {
+        if (atSmall > 0 && atLarge > 2 * rowsFactor * atSmall && atLarge > 0.05) {
+            std::printf(
+                "GOAL MISSED: streaming %s takes %.1fx for %.0fx the rows.\n", what, atLarge / atSmall, rowsFactor);
+            ok = false;
+        }
     }
     if (memoryAfter - memoryBefore >= 100) {
         std::printf("GOAL MISSED: peak memory grew by %.1f MB.\n", memoryAfter - memoryBefore);

@@ -74,7 +74,9 @@ CREATE TABLE IF NOT EXISTS Work (
   CMod         CHAR(1)      NULL,
   KEY ixWorkDate (Date),
   KEY ixWorkWorker (Worker_ID, Date),
-  KEY ixWorkOperation (Operation_ID, Date)
+  KEY ixWorkOperation (Operation_ID, Date),
+  -- The work grid sorts by cost; its pages and exports walk this index.
+  KEY ixWorkValue (Value)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
 
 -- Catalogue of the report procedures, filled by CacheListReports().

@@ -32,6 +32,15 @@ public:
         QString where; // without the word WHERE; empty for none
         TSqlParams params;
         QString order;
+        QList<QPair<QString, bool>> orderTerms; // the order's expressions and whether descending; the key last
+    };
+
+    /// Where a streamed read has got to in the order: the last row's values
+    /// of the order's expressions, as the server gave them.
+    struct TKeysetBound
+    {
+        QList<QVariant> values;
+        bool usable = false; // false: the values cannot bound the next page exactly
     };
 
     explicit TPrivate(TDataSet* owner)
@@ -88,10 +97,14 @@ public:
     QString columnSql(qsizetype field);
     /// Master link, filter and column filters (one column filter may be left out) and the order.
     TQueryShape buildShape(qsizetype skipColumnFilter = -1);
-    /// "SELECT q.*, helpers FROM (<query>) AS q".
-    QString selectClause() const;
+    /// "SELECT q.*, helpers[, extra columns] FROM (<query>) AS q".
+    QString selectClause(const QStringList& extraColumns = {}) const;
     /// Rows in field order with their calculated fields; limit < 0 reads all.
-    QList<QList<QVariant>> readRows(const TQueryShape& shape, qsizetype offset, qsizetype limit);
+    /// With `bound`, the last row's order values are stored there as well.
+    QList<QList<QVariant>> readRows(
+        const TQueryShape& shape, qsizetype offset, qsizetype limit, TKeysetBound* bound = nullptr);
+    /// The shape's rows after `bound` in its order: the shape with one more condition.
+    static TQueryShape after(const TQueryShape& shape, const TKeysetBound& bound);
     QList<QList<QVariant>> rowsOf(const TResultSet& result);
     void readTableColumns();
     /// Writes the row being edited or inserted and returns it as read back.

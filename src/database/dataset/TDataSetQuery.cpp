@@ -103,8 +103,20 @@ void TDataSet::ForEachRow(const std::function<void(const TRecord&)>& visit) cons
     d->requireConnection();
     const TPrivate::TQueryShape shape = d->active ? d->shape : d->buildShape();
     const qsizetype page = std::max<qsizetype>(d->pageSize, 5000);
-    for (qsizetype offset = 0;; offset += page) {
-        QList<QList<QVariant>> rows = d->readRows(shape, offset, page);
+    // Each page starts after the last row of the one before, found by the order's
+    // values (the order always ends on the key), so a page costs the same at the
+    // millionth row as at the first and rows changed meanwhile are neither
+    // repeated nor skipped. Positions (OFFSET) serve only orders whose values
+    // cannot bound a page exactly.
+    TPrivate::TKeysetBound bound;
+    bool byPosition = false;
+    qsizetype visited = 0;
+    for (;;) {
+        QList<QList<QVariant>> rows;
+        if (byPosition)
+            rows = d->readRows(shape, visited, page);
+        else
+            rows = d->readRows(visited == 0 ? shape : TPrivate::after(shape, bound), 0, page, &bound);
         for (QList<QVariant>& values : rows) {
             for (qsizetype i = 0; i < d->fields->size(); ++i) {
                 if (d->fields->at(i).role == TFieldRole::Lookup)
@@ -112,8 +124,10 @@ void TDataSet::ForEachRow(const std::function<void(const TRecord&)>& visit) cons
             }
             visit(TRecord(d->fields, std::move(values)));
         }
+        visited += rows.size();
         if (rows.size() < page)
             break;
+        byPosition = byPosition || !bound.usable;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "database/dataset/TFilterExpression.h"
 #include "shell/Errors.h"
 
+#include <mysql.h>
+
 namespace {
 
 QString quoteName(const QString& name)
@@ -18,6 +20,11 @@ QString quoteName(const QString& name)
 QString helperName(qsizetype field)
 {
     return QStringLiteral("__h%1").arg(field);
+}
+
+QString boundName(qsizetype term)
+{
+    return QStringLiteral("__k%1").arg(term);
 }
 
 bool hasHelper(const TFieldDef& field)
@@ -107,31 +114,76 @@ TDataSet::TPrivate::TQueryShape TDataSet::TPrivate::buildShape(qsizetype skipCol
     }
     shape.where = conditions.join(QStringLiteral(" AND "));
 
+    for (const TSortKey& key : sort)
+        shape.orderTerms.append({columnSql(fields->requireIndex(key.field, q->Name())), key.descending});
+    // Ties end on the key so that pages follow one another without gaps. The key
+    // runs the way the last sort key does, so an index on that column (which
+    // holds the key as well) serves the whole order in either direction.
+    shape.orderTerms.append(
+        {QStringLiteral("q.") + quoteName(q->m_keyField), !sort.isEmpty() && sort.last().descending});
     QStringList order;
-    for (const TSortKey& key : sort) {
-        const QString sql = columnSql(fields->requireIndex(key.field, q->Name()));
-        order.append(key.descending ? sql + QStringLiteral(" DESC") : sql);
-    }
-    // Ties end on the key so that pages follow one another without gaps.
-    order.append(QStringLiteral("q.") + quoteName(q->m_keyField));
+    for (const auto& [sql, descending] : std::as_const(shape.orderTerms))
+        order.append(descending ? sql + QStringLiteral(" DESC") : sql);
     shape.order = order.join(QStringLiteral(", "));
     return shape;
 }
 
-QString TDataSet::TPrivate::selectClause() const
+TDataSet::TPrivate::TQueryShape TDataSet::TPrivate::after(const TQueryShape& shape, const TKeysetBound& bound)
+{
+    // Lexicographic "later than": equal on the first i terms, later on term i.
+    // NULL comes first in an ascending order and last in a descending one.
+    TQueryShape next = shape;
+    QStringList alternatives;
+    QStringList equalSoFar;
+    for (qsizetype i = 0; i < shape.orderTerms.size(); ++i) {
+        const auto& [sql, descending] = shape.orderTerms.at(i);
+        const QVariant& value = bound.values.at(i);
+        const QString name = QStringLiteral("ks%1").arg(i);
+        if (!value.isNull())
+            next.params.bind(name, value);
+        QString later;
+        if (value.isNull())
+            later = descending ? QString() : QStringLiteral("%1 IS NOT NULL").arg(sql);
+        else if (descending)
+            later = QStringLiteral("(%1 < :%2 OR %1 IS NULL)").arg(sql, name);
+        else
+            later = QStringLiteral("%1 > :%2").arg(sql, name);
+        if (!later.isEmpty()) {
+            QStringList terms = equalSoFar;
+            terms.append(later);
+            alternatives.append(u'(' + terms.join(QStringLiteral(" AND ")) + u')');
+        }
+        equalSoFar.append(
+            value.isNull() ? QStringLiteral("%1 IS NULL").arg(sql) : QStringLiteral("%1 = :%2").arg(sql, name));
+    }
+    const QString condition
+        = alternatives.isEmpty() ? QStringLiteral("0 = 1") : alternatives.join(QStringLiteral(" OR "));
+    next.where = shape.where.isEmpty() ? condition : QStringLiteral("(%1) AND (%2)").arg(shape.where, condition);
+    return next;
+}
+
+QString TDataSet::TPrivate::selectClause(const QStringList& extraColumns) const
 {
     QString sql = QStringLiteral("SELECT q.*");
     for (qsizetype i = 0; i < fields->size(); ++i) {
         if (hasHelper(fields->at(i)))
             sql += QStringLiteral(", (%1) AS %2").arg(fields->at(i).sqlExpression, helperName(i));
     }
+    for (qsizetype i = 0; i < extraColumns.size(); ++i)
+        sql += QStringLiteral(", %1 AS %2").arg(extraColumns.at(i), boundName(i));
     return sql + QStringLiteral(" FROM (%1) AS q").arg(baseSql());
 }
 
-QList<QList<QVariant>> TDataSet::TPrivate::readRows(const TQueryShape& shape, qsizetype offset, qsizetype limit)
+QList<QList<QVariant>> TDataSet::TPrivate::readRows(
+    const TQueryShape& shape, qsizetype offset, qsizetype limit, TKeysetBound* bound)
 {
     requireConnection();
-    QString sql = selectClause();
+    QStringList boundColumns;
+    if (bound) {
+        for (const auto& term : shape.orderTerms)
+            boundColumns.append(term.first);
+    }
+    QString sql = selectClause(boundColumns);
     if (!shape.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + shape.where;
     sql += QStringLiteral(" ORDER BY ") + shape.order;
@@ -142,7 +194,21 @@ QList<QList<QVariant>> TDataSet::TPrivate::readRows(const TQueryShape& shape, qs
     const TExecResult result = q->m_connection->execute(sql, shape.params);
     if (!result.hasResultSet())
         return {};
-    return rowsOf(result.first());
+    const TResultSet& rows = result.first();
+    if (bound && !rows.isEmpty()) {
+        bound->values.clear();
+        bound->usable = true;
+        for (qsizetype i = 0; i < boundColumns.size(); ++i) {
+            const qsizetype column = rows.indexOf(boundName(i));
+            bound->values.append(rows.rows.last().at(column));
+            // A FLOAT arrives rounded to fewer digits than it holds: it could not bound a page exactly.
+            if (rows.columns.at(column).serverType == MYSQL_TYPE_FLOAT)
+                bound->usable = false;
+        }
+        if (bound->values.last().isNull())
+            bound->usable = false; // rows without a key have no place of their own in the order
+    }
+    return rowsOf(rows);
 }
 
 QList<QList<QVariant>> TDataSet::TPrivate::rowsOf(const TResultSet& result)

@@ -261,8 +261,9 @@ void TestDataSet::sortByLookupAndCalculatedFields_data()
     QTest::addColumn<bool>("descending");
     QTest::addColumn<QStringList>("ids");
     QTest::newRow("lookup") << u"Worker"_qs << false << QStringList {u"2"_qs, u"3"_qs, u"1"_qs, u"4"_qs};
-    QTest::newRow("lookup descending, ties on ID")
-        << u"Worker"_qs << true << QStringList {u"1"_qs, u"4"_qs, u"3"_qs, u"2"_qs};
+    // Ties run the way the sort does, so that an index serves a descending order too.
+    QTest::newRow("lookup descending, ties on ID descending")
+        << u"Worker"_qs << true << QStringList {u"4"_qs, u"1"_qs, u"3"_qs, u"2"_qs};
     QTest::newRow("value, NULL first") << u"Value"_qs << false << QStringList {u"3"_qs, u"4"_qs, u"1"_qs, u"2"_qs};
     QTest::newRow("time descending") << u"Time"_qs << true << QStringList {u"4"_qs, u"1"_qs, u"2"_qs, u"3"_qs};
 }
