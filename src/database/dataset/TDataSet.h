@@ -179,8 +179,9 @@ public:
     /// meanwhile waits with an empty link. When the master row is saved (also
     /// from the detail's OnNewRecord, and before the master moves on) the new
     /// detail row stays open, takes the new key and follows the new master's
-    /// rows. Rows the detail cannot read when the master moves are reported
-    /// with ShowError and leave the detail open and empty.
+    /// rows; when the master row is cancelled instead, so is the detail row.
+    /// Rows the detail cannot read when the master moves are reported with
+    /// ShowError and leave the detail open and empty.
     void setMaster(TDataSet* master, const QString& masterField, const QString& detailField);
     void clearMaster();
     TDataSet* Master() const;

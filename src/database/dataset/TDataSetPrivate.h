@@ -127,7 +127,9 @@ public:
     /// Reads up to `count` further rows (all when < 0); returns how many were added.
     qsizetype fetchRows(qsizetype count);
     QVariant currentMasterValue() const;
-    void followMaster();
+    /// Reads the rows of the master's current row; `masterRowSaved` when the
+    /// master's current row was just saved (a new row has its key now).
+    void followMaster(bool masterRowSaved = false);
     /// Runs a reaction to the master's signals; an error is shown to the user
     /// there and leaves this dataset empty, since nothing above can catch it.
     void guardedFromMaster(const std::function<void()>& step);

@@ -126,17 +126,22 @@ QVariant TDataSet::TPrivate::currentMasterValue() const
     return master->Value(masterField);
 }
 
-void TDataSet::TPrivate::followMaster()
+void TDataSet::TPrivate::followMaster(bool masterRowSaved)
 {
     if (!active)
         return;
     if (sameValue(currentMasterValue(), masterValue))
         return;
     if (masterValue.isNull() && waitsForMasterKey()) {
-        adoptMasterKey();
-        return;
-    }
-    if (editing()) {
+        if (master->d->editing())
+            return; // a key typed into the master row counts once that row is saved
+        if (masterRowSaved) {
+            adoptMasterKey();
+            return;
+        }
+        // The master row it waited for was dropped: without a master it is no row to save.
+        q->Cancel();
+    } else if (editing()) {
         // The master normally posts its details before it moves; a change that
         // cannot be saved here cannot be kept for a master row it does not
         // belong to. A row still being made by Append is never saved half done.
@@ -244,9 +249,10 @@ void TDataSet::setMaster(TDataSet* master, const QString& masterField, const QSt
         connect(master, &TDataSet::currentChanged, this, follow),
         connect(master, &TDataSet::rowsReset, this, follow),
         connect(master, &TDataSet::rowChanged, this,
-            [this, follow](qsizetype row) {
+            [this](qsizetype row) {
+                // Also the signal of a saved row: a new master row has its key from here on.
                 if (d->master && row == d->master->RecNo())
-                    follow();
+                    d->guardedFromMaster([this] { d->followMaster(!d->master->d->editing()); });
             }),
         connect(master, &TDataSet::closed, this, follow),
         connect(master, &QObject::destroyed, this, [this] { d->guardedFromMaster([this] { clearMaster(); }); }),

@@ -27,6 +27,8 @@ private slots:
     void pendingDetailRowTakesTheKeyOfTheSavedMaster();
     void movingANewMasterSavesItBeforeItsDetail();
     void detailRowOfAnotherMasterIsNotAdopted();
+    void droppedNewMasterDropsTheWaitingDetailRow();
+    void keyTypedIntoTheNewMasterCountsOnceSaved();
     void detailThatCannotReadItsRowsIsLeftEmpty();
 
 private:
@@ -177,6 +179,56 @@ void TestDataSetMasterDetail::detailRowOfAnotherMasterIsNotAdopted()
     QCOMPARE(operations->State(), TDataSetState::Browse);
     QCOMPARE(operations->RecordCount(), 1);
     QCOMPARE(operations->Value(u"ID"_s).toLongLong(), 7);
+}
+
+void TestDataSetMasterDetail::droppedNewMasterDropsTheWaitingDetailRow()
+{
+    db->connection().execute(u"INSERT INTO Product (ID, Name) VALUES (2, 'Stół')"_s);
+    products->Refresh();
+    products->Append();
+    products->SetValue(u"Name"_s, u"Szafa"_s);
+    operations->Append();
+    operations->SetValue(u"Name"_s, u"Cięcie"_s);
+
+    products->Cancel();
+    QCOMPARE(products->Value(u"ID"_s).toLongLong(), 2);
+    QCOMPARE(operations->State(), TDataSetState::Browse);
+    QCOMPARE(operations->RecordCount(), 1);
+    QCOMPARE(operations->Value(u"ID"_s).toLongLong(), 8);
+    QCOMPARE(operationCount(), 2);
+}
+
+void TestDataSetMasterDetail::keyTypedIntoTheNewMasterCountsOnceSaved()
+{
+    // A master keyed by a typed value (not by the database) has its key before it is saved.
+    auto params = paramSet(db->connection());
+    auto gauges = std::make_unique<TDataSet>(u"mtGauge"_s);
+    db->connection().execute(u"CREATE TEMPORARY TABLE Gauge (ID INT UNSIGNED NOT NULL AUTO_INCREMENT "
+                             "PRIMARY KEY, Symbol VARCHAR(32) NULL, Reading DOUBLE NULL)"_s);
+    gauges->setConnection(&db->connection());
+    gauges->setTableName(u"Gauge"_s);
+    gauges->addField(autoId());
+    gauges->addField(field(u"Symbol"_s, TFieldKind::Text, 32));
+    gauges->addField(field(u"Reading"_s, TFieldKind::Float));
+    params->Open();
+    gauges->Open();
+    gauges->setMaster(params.get(), u"Symbol"_s, u"Symbol"_s);
+
+    params->Append();
+    gauges->Append();
+    gauges->SetValue(u"Reading"_s, 1.5);
+    params->SetValue(u"Symbol"_s, u"DTime"_s);
+    QCOMPARE(gauges->State(), TDataSetState::Insert);
+    QVERIFY(gauges->IsNull(u"Symbol"_s));
+    QCOMPARE(db->my().Query(u"SELECT COUNT(*) FROM Gauge"_s).toLongLong(), 0);
+
+    params->Post();
+    QCOMPARE(gauges->State(), TDataSetState::Insert);
+    QCOMPARE(gauges->Value(u"Symbol"_s).toString(), u"DTime"_s);
+    gauges->Post();
+    QCOMPARE(db->my().Query(u"SELECT Symbol FROM Gauge WHERE Reading = 1.5"_s).toString(), u"DTime"_s);
+    gauges.reset();
+    db->connection().execute(u"DROP TEMPORARY TABLE Gauge"_s);
 }
 
 void TestDataSetMasterDetail::detailThatCannotReadItsRowsIsLeftEmpty()
