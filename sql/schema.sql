@@ -79,6 +79,9 @@ CREATE TABLE IF NOT EXISTS Work (
   KEY ixWorkValue (Value)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
 
+-- A database made before the index existed gets it when the script runs again.
+CREATE INDEX IF NOT EXISTS ixWorkValue ON Work (Value);
+
 -- Catalogue of the report procedures, filled by CacheListReports().
 CREATE TABLE IF NOT EXISTS ReportsList (
   name    CHAR(64)     NOT NULL PRIMARY KEY,
