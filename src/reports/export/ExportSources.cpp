@@ -26,32 +26,6 @@ TExportKind kindOfField(TFieldKind kind)
     return TExportKind::Text;
 }
 
-TExportKind kindOfColumn(QMetaType::Type type)
-{
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return TExportKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return TExportKind::Float;
-    case QMetaType::QDate:
-        return TExportKind::Date;
-    case QMetaType::QTime:
-        return TExportKind::Time;
-    case QMetaType::QDateTime:
-        return TExportKind::DateTime;
-    case QMetaType::Bool:
-        return TExportKind::Boolean;
-    default:
-        return TExportKind::Text;
-    }
-}
-
 } // namespace
 
 TExportTable FromDataSet(const TDataSet& dataSet, const QStringList& fields)
@@ -96,7 +70,7 @@ TExportTable FromResultSet(const TResultSet& result, const QString& title)
     for (const TDbColumn& dbColumn : result.columns) {
         TExportColumn column;
         column.caption = dbColumn.name;
-        column.kind = kindOfColumn(dbColumn.type);
+        column.kind = ExportKindOfType(dbColumn.type);
         column.width = int(std::min<unsigned long>(dbColumn.length, 50));
         columns << column;
     }

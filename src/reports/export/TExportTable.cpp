@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -15,23 +16,13 @@ namespace {
 
 bool isInteger(const QVariant& value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
+    return ExportKindOfType(value.typeId()) == TExportKind::Integer;
 }
 
 bool isNumber(const QVariant& value)
 {
-    const int id = value.metaType().id();
-    return isInteger(value) || id == QMetaType::Double || id == QMetaType::Float;
+    const TExportKind kind = ExportKindOfType(value.typeId());
+    return kind == TExportKind::Integer || kind == TExportKind::Float;
 }
 
 QString formatNumber(const QVariant& value, const QString& displayFormat)
@@ -68,6 +59,32 @@ QString ExportKindName(TExportKind kind)
     return u"Text"_s;
 }
 
+TExportKind ExportKindOfType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return TExportKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TExportKind::Float;
+    case QMetaType::QDate:
+        return TExportKind::Date;
+    case QMetaType::QTime:
+        return TExportKind::Time;
+    case QMetaType::QDateTime:
+        return TExportKind::DateTime;
+    case QMetaType::Bool:
+        return TExportKind::Boolean;
+    default:
+        return TExportKind::Text;
+    }
+}
+
 int TExportColumn::effectiveWidth() const
 {
     if (width > 0)
@@ -89,6 +106,11 @@ int TExportColumn::effectiveWidth() const
         return 3;
     }
     return 10;
+}
+
+int TExportColumn::sheetWidth() const
+{
+    return std::max(effectiveWidth(), int(caption.size())) + 1;
 }
 
 bool TExportColumn::isRightAligned() const
@@ -154,35 +176,57 @@ void TExportTable::forEachRow(const TRowVisitor& visit) const
     });
 }
 
-QString TExportTable::DisplayText(const TExportColumn& column, const QVariant& value)
+TExportCell TExportTable::CellOf(const TExportColumn& column, const QVariant& value)
 {
     if (value.isNull())
-        return {};
+        return TExportCell::Empty;
+    const int type = value.typeId();
     switch (column.kind) {
     case TExportKind::Integer:
     case TExportKind::Float:
         if (isNumber(value))
-            return formatNumber(value, column.displayFormat);
+            return TExportCell::Number;
         break;
     case TExportKind::Date:
-        if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime)
-            return value.toDate().toString(u"yyyy-MM-dd"_s);
+        if (type == QMetaType::QDate || type == QMetaType::QDateTime)
+            return TExportCell::Date;
         break;
     case TExportKind::Time:
-        if (value.metaType().id() == QMetaType::QTime)
-            return value.toTime().toString(u"HH:mm:ss"_s);
+        if (type == QMetaType::QTime)
+            return TExportCell::Time;
         break;
     case TExportKind::DateTime:
-        if (value.metaType().id() == QMetaType::QDateTime)
-            return value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
-        if (value.metaType().id() == QMetaType::QDate)
-            return value.toDate().toString(u"yyyy-MM-dd"_s);
+        if (type == QMetaType::QDateTime)
+            return TExportCell::DateTime;
+        if (type == QMetaType::QDate)
+            return TExportCell::Date;
         break;
     case TExportKind::Boolean:
-        if (value.metaType().id() == QMetaType::Bool || isNumber(value))
-            return value.toBool() ? u"Tak"_s : u"Nie"_s;
+        if (type == QMetaType::Bool || isNumber(value))
+            return TExportCell::Boolean;
         break;
     case TExportKind::Text:
+        break;
+    }
+    return TExportCell::Text;
+}
+
+QString TExportTable::DisplayText(const TExportColumn& column, const QVariant& value)
+{
+    switch (CellOf(column, value)) {
+    case TExportCell::Empty:
+        return {};
+    case TExportCell::Number:
+        return formatNumber(value, column.displayFormat);
+    case TExportCell::Date:
+        return value.toDate().toString(u"yyyy-MM-dd"_s);
+    case TExportCell::Time:
+        return value.toTime().toString(u"HH:mm:ss"_s);
+    case TExportCell::DateTime:
+        return value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    case TExportCell::Boolean:
+        return value.toBool() ? u"Tak"_s : u"Nie"_s;
+    case TExportCell::Text:
         break;
     }
     return value.toString();

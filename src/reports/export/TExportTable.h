@@ -22,6 +22,24 @@ enum class TExportKind
 /// The name of a kind as the XML export writes it ("Text", "Integer", …).
 QString ExportKindName(TExportKind kind);
 
+/// The kind of a column whose values have this variant type: whole numbers
+/// Integer, double and float Float, QDate Date, QTime Time, QDateTime
+/// DateTime, bool Boolean, anything else Text.
+TExportKind ExportKindOfType(int typeId);
+
+/// How one cell is written: as a native value of the named sort, as the
+/// grid's text (Text), or not at all (Empty, for NULL).
+enum class TExportCell
+{
+    Empty,
+    Number,
+    Date,
+    Time,
+    DateTime,
+    Boolean,
+    Text,
+};
+
 /// One visible column of an exported grid.
 struct TExportColumn
 {
@@ -35,6 +53,8 @@ struct TExportColumn
     Qt::Alignment alignment = {};
 
     int effectiveWidth() const;
+    /// The width in a workbook: room for the caption too, and one character to spare.
+    int sheetWidth() const;
     bool isRightAligned() const;
 };
 
@@ -69,6 +89,12 @@ public:
     /// Streams every row; a row shorter than the columns is padded with nulls.
     void forEachRow(const TRowVisitor& visit) const;
 
+    /// Which native value the cell holds for its column: a number in a number
+    /// column, a date or date-time in a date column, a date in a date-time
+    /// column (Date), a time in a time column, a date-time in a date-time
+    /// column, a bool or number in a boolean column. Any other value is Text,
+    /// written as DisplayText.
+    static TExportCell CellOf(const TExportColumn& column, const QVariant& value);
     /// The cell as the grid shows it: numbers by the display format exactly as
     /// the grid writes them (TNumberFormat),
     /// dates "yyyy-MM-dd", times "hh:mm:ss", booleans "Tak"/"Nie", NULL as an

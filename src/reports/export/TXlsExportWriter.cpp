@@ -13,23 +13,6 @@ using Format = TXlsWriter::NumberFormat;
 
 namespace {
 
-bool isNumberType(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The nearest of the workbook's formats to the grid's display format.
 Format numberFormat(const TExportColumn& column)
 {
@@ -43,46 +26,25 @@ Format numberFormat(const TExportColumn& column)
 
 void writeCell(TXlsWriter& book, int row, int c, const TExportColumn& column, const QVariant& value)
 {
-    if (value.isNull())
+    switch (TExportTable::CellOf(column, value)) {
+    case TExportCell::Empty:
         return;
-    const int type = value.metaType().id();
-    switch (column.kind) {
-    case TExportKind::Integer:
-    case TExportKind::Float:
-        if (isNumberType(value)) {
-            book.writeNumber(0, row, c, value.toDouble(), numberFormat(column));
-            return;
-        }
-        break;
-    case TExportKind::Date:
-        if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
-            book.writeDate(0, row, c, value.toDate());
-            return;
-        }
-        break;
-    case TExportKind::Time:
-        if (type == QMetaType::QTime) {
-            book.writeTime(0, row, c, value.toTime());
-            return;
-        }
-        break;
-    case TExportKind::DateTime:
-        if (type == QMetaType::QDateTime) {
-            book.writeDateTime(0, row, c, value.toDateTime());
-            return;
-        }
-        if (type == QMetaType::QDate) {
-            book.writeDate(0, row, c, value.toDate());
-            return;
-        }
-        break;
-    case TExportKind::Boolean:
-        if (type == QMetaType::Bool || isNumberType(value)) {
-            book.writeBool(0, row, c, value.toBool());
-            return;
-        }
-        break;
-    case TExportKind::Text:
+    case TExportCell::Number:
+        book.writeNumber(0, row, c, value.toDouble(), numberFormat(column));
+        return;
+    case TExportCell::Date:
+        book.writeDate(0, row, c, value.toDate());
+        return;
+    case TExportCell::Time:
+        book.writeTime(0, row, c, value.toTime());
+        return;
+    case TExportCell::DateTime:
+        book.writeDateTime(0, row, c, value.toDateTime());
+        return;
+    case TExportCell::Boolean:
+        book.writeBool(0, row, c, value.toBool());
+        return;
+    case TExportCell::Text:
         break;
     }
     book.writeString(0, row, c, ExportSheetText(TExportTable::DisplayText(column, value)));
@@ -101,7 +63,7 @@ void TXlsExportWriter::Write(const TExportTable& table, QIODevice& device)
     TXlsWriter book;
     book.addSheet(table.title());
     for (qsizetype c = 0; c < columns.size(); ++c) {
-        book.setColumnWidth(0, int(c), std::max(columns.at(c).effectiveWidth(), int(columns.at(c).caption.size())) + 1);
+        book.setColumnWidth(0, int(c), columns.at(c).sheetWidth());
         book.writeHeader(0, 0, int(c), ExportSheetText(columns.at(c).caption));
     }
     int row = 0;

@@ -62,23 +62,6 @@ QByteArray numberCode(const QString& displayFormat)
     return code;
 }
 
-bool isNumberType(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 double dayFraction(QTime time)
 {
     return time.msecsSinceStartOfDay() / 86400000.0;
@@ -109,8 +92,7 @@ public:
                 format_set_num_format(number, code.constData());
             }
             m_numbers << number;
-            const int width = std::max(column.effectiveWidth(), int(column.caption.size())) + 1;
-            check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(width, 255), nullptr));
+            check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(column.sheetWidth(), 255), nullptr));
         }
         // Constant memory wants whole rows in order, so the captions come first.
         for (qsizetype c = 0; c < columns.size(); ++c)
@@ -162,37 +144,22 @@ private:
 
     void writeCell(lxw_row_t row, qsizetype c, const QVariant& value)
     {
-        if (value.isNull())
-            return;
         const TExportColumn& column = m_columns.at(c);
-        const int type = value.metaType().id();
-        switch (column.kind) {
-        case TExportKind::Integer:
-        case TExportKind::Float:
-            if (isNumberType(value))
-                return writeNumber(row, c, value.toDouble(), m_numbers.at(c));
-            break;
-        case TExportKind::Date:
-            if (type == QMetaType::QDate || type == QMetaType::QDateTime)
-                return writeDate(row, c, value.toDate(), 0, m_date);
-            break;
-        case TExportKind::Time:
-            if (type == QMetaType::QTime)
-                return writeNumber(row, c, dayFraction(value.toTime()), m_time);
-            break;
-        case TExportKind::DateTime:
-            if (type == QMetaType::QDateTime)
-                return writeDate(row, c, value.toDate(), dayFraction(value.toDateTime().time()), m_dateTime);
-            if (type == QMetaType::QDate)
-                return writeDate(row, c, value.toDate(), 0, m_date);
-            break;
-        case TExportKind::Boolean:
-            if (type == QMetaType::Bool || isNumberType(value)) {
-                check(worksheet_write_boolean(m_sheet, row, lxw_col_t(c), value.toBool() ? 1 : 0, nullptr));
-                return;
-            }
-            break;
-        case TExportKind::Text:
+        switch (TExportTable::CellOf(column, value)) {
+        case TExportCell::Empty:
+            return;
+        case TExportCell::Number:
+            return writeNumber(row, c, value.toDouble(), m_numbers.at(c));
+        case TExportCell::Date:
+            return writeDate(row, c, value.toDate(), 0, m_date);
+        case TExportCell::Time:
+            return writeNumber(row, c, dayFraction(value.toTime()), m_time);
+        case TExportCell::DateTime:
+            return writeDate(row, c, value.toDate(), dayFraction(value.toDateTime().time()), m_dateTime);
+        case TExportCell::Boolean:
+            check(worksheet_write_boolean(m_sheet, row, lxw_col_t(c), value.toBool() ? 1 : 0, nullptr));
+            return;
+        case TExportCell::Text:
             break;
         }
         writeText(row, c, TExportTable::DisplayText(column, value), m_text);
