@@ -20,9 +20,7 @@ TExportStream::TExportStream(QIODevice& device)
 
 TExportStream& TExportStream::operator<<(QStringView text)
 {
-    m_buffer += text.toUtf8();
-    if (m_buffer.size() >= kFlushSize)
-        flushBuffer();
+    writeBytes(text.toUtf8());
     return *this;
 }
 
@@ -120,4 +118,9 @@ QString ExportEscapeMarkup(const QString& text)
         }
     }
     return out;
+}
+
+QString ExportMarkupText(const QString& text)
+{
+    return ExportEscapeMarkup(ExportCleanText(text));
 }

@@ -43,3 +43,5 @@ QString ExportCleanText(const QString& text);
 QString ExportSheetText(const QString& text);
 /// Escapes & < > " ' for element text and attribute values.
 QString ExportEscapeMarkup(const QString& text);
+/// Cleaned, then escaped: a text ready for an HTML or XML document.
+QString ExportMarkupText(const QString& text);

@@ -9,7 +9,7 @@ namespace {
 
 QString cellText(const QString& text)
 {
-    QString escaped = ExportEscapeMarkup(ExportCleanText(text));
+    QString escaped = ExportMarkupText(text);
     // A line break inside a cell stays one on the page.
     escaped.replace(u"&#13;\n"_s, u"<br>"_s);
     escaped.replace(u"&#13;"_s, u"<br>"_s);

@@ -9,16 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString escaped(const QString& text)
-{
-    QString out = ExportEscapeMarkup(ExportCleanText(text));
-    return out;
-}
-
 // Attribute values lose tabs and line breaks to blanks unless they are references.
 QString attribute(const QString& text)
 {
-    QString out = escaped(text);
+    QString out = ExportMarkupText(text);
     out.replace(u"\t"_s, u"&#9;"_s);
     out.replace(u"\n"_s, u"&#10;"_s);
     return out;
@@ -54,7 +48,7 @@ void TXmlExportWriter::Write(const TExportTable& table, QIODevice& device)
                 continue;
             }
             line += openings.at(c);
-            line += escaped(TExportTable::CanonicalText(columns.at(c), value));
+            line += ExportMarkupText(TExportTable::CanonicalText(columns.at(c), value));
             line += u"</Cell>"_s;
         }
         line += u"</Row>\r\n"_s;
