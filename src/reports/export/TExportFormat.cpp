@@ -4,38 +4,41 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+struct TFormatEntry
+{
+    const char16_t* extension;
+    const char16_t* filterName;
+};
+
+// In the order of the format numbers, so that a format finds its entry at number - 1.
+constexpr TFormatEntry kFormats[kExportFormatCount] = {
+    {u".html", u"Strona www (*.html)"},
+    {u".xml", u"Plik xml (*.xml)"},
+    {u".xls", u"Arkusz MS Excel (*.xls)"},
+    {u".txt", u"Plik tekstowy (*.txt)"},
+    {u".xlsx", u"Arkusz MS Excel 2007 (*.xlsx)"},
+};
+
+const TFormatEntry* entryOf(TExportFormat format)
+{
+    const int number = int(format);
+    return IsExportFormatNumber(number) ? &kFormats[number - 1] : nullptr;
+}
+
+} // namespace
+
 QString ExportExtension(TExportFormat format)
 {
-    switch (format) {
-    case TExportFormat::Html:
-        return u".html"_s;
-    case TExportFormat::Xml:
-        return u".xml"_s;
-    case TExportFormat::Xls:
-        return u".xls"_s;
-    case TExportFormat::Text:
-        return u".txt"_s;
-    case TExportFormat::Xlsx:
-        return u".xlsx"_s;
-    }
-    return {};
+    const TFormatEntry* entry = entryOf(format);
+    return entry ? QString::fromUtf16(entry->extension) : QString();
 }
 
 QString ExportFilterName(TExportFormat format)
 {
-    switch (format) {
-    case TExportFormat::Html:
-        return u"Strona www (*.html)"_s;
-    case TExportFormat::Xml:
-        return u"Plik xml (*.xml)"_s;
-    case TExportFormat::Xls:
-        return u"Arkusz MS Excel (*.xls)"_s;
-    case TExportFormat::Text:
-        return u"Plik tekstowy (*.txt)"_s;
-    case TExportFormat::Xlsx:
-        return u"Arkusz MS Excel 2007 (*.xlsx)"_s;
-    }
-    return {};
+    const TFormatEntry* entry = entryOf(format);
+    return entry ? QString::fromUtf16(entry->filterName) : QString();
 }
 
 QString ExportFilterText()
