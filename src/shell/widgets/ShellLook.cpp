@@ -7,15 +7,30 @@
 
 using namespace Qt::StringLiterals;
 
-QFont TahomaFont(int pixelSize, bool bold)
+namespace {
+
+// The named family where it is installed, else the desktop's font of the same sort.
+QFont namedFont(QFontDatabase::SystemFont sort, QFont::StyleHint hint, const QString& family, int pixelSize, bool bold)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = QFontDatabase::systemFont(sort);
     const QString fallback = font.family();
-    font.setFamilies({u"Tahoma"_s, fallback});
-    font.setStyleHint(QFont::SansSerif);
+    font.setFamilies({family, fallback});
+    font.setStyleHint(hint);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+} // namespace
+
+QFont TahomaFont(int pixelSize, bool bold)
+{
+    return namedFont(QFontDatabase::GeneralFont, QFont::SansSerif, u"Tahoma"_s, pixelSize, bold);
+}
+
+QFont ConsoleFont(const QString& family, int pixelSize, bool bold)
+{
+    return namedFont(QFontDatabase::FixedFont, QFont::Monospace, family, pixelSize, bold);
 }
 
 void CentreOnScreen(QWidget* window)

@@ -30,9 +30,7 @@ QLineEdit* PasswordEdit(const QString& name, QWidget* parent)
 } // namespace
 
 TFormFirstAdmin::TFormFirstAdmin(QWidget* parent)
-    : QDialog(parent,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-            | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, kFixedDialogFlags)
 {
     setObjectName(u"FormFirstAdmin"_s);
     setWindowTitle(u"Pierwszy administrator"_s);

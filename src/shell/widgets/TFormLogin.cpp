@@ -38,9 +38,7 @@ QLabel* FieldLabel(const QString& text, int top, QWidget* parent)
 } // namespace
 
 TFormLogin::TFormLogin(QWidget* parent)
-    : QDialog(parent,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-            | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, kFixedDialogFlags)
 {
     setObjectName(u"FormLogin"_s);
     setWindowTitle(u"Logowanie"_s);

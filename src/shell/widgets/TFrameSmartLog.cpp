@@ -5,8 +5,8 @@
 #include "shell/FileDialogs.h"
 #include "shell/MessageDialogs.h"
 #include "shell/TClock.h"
+#include "shell/widgets/ShellLook.h"
 
-#include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -16,19 +16,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QFont logFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setFamilies({u"Lucida Console"_s, font.family()});
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(11);
-    return font;
-}
-
-} // namespace
 
 TFrameSmartLog::TFrameSmartLog(QWidget* parent)
     : QWidget(parent)
@@ -69,7 +56,7 @@ TFrameSmartLog::TFrameSmartLog(QWidget* parent)
     m->setReadOnly(true);
     m->setFrameShape(QFrame::NoFrame);
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m->setFont(logFont());
+    m->setFont(ConsoleFont(u"Lucida Console"_s, 11));
     m->setStyleSheet(u"QPlainTextEdit { background: black; color: rgb(0, 255, 0); border: none; }"_s);
     m->setPlainText(u"Log..."_s);
     layout->addWidget(m, 1);

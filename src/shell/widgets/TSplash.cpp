@@ -7,7 +7,6 @@
 #include "shell/widgets/ShellLook.h"
 
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -16,20 +15,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QFont memoFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setFamilies({u"Courier New"_s, font.family()});
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
-    font.setBold(true);
-    return font;
-}
-
-} // namespace
 
 TSplash::TSplash(QWidget* parent)
     : QWidget(parent,
@@ -45,7 +30,7 @@ TSplash::TSplash(QWidget* parent)
     Memo->setObjectName(u"Memo"_s);
     Memo->setReadOnly(true);
     Memo->setFrameShape(QFrame::NoFrame);
-    Memo->setFont(memoFont());
+    Memo->setFont(ConsoleFont(u"Courier New"_s, 13, true));
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Its own sheet: the application's look must not recolour the console.
     Memo->setStyleSheet(u"QPlainTextEdit { background: black; color: lime; border: none; }"_s);
