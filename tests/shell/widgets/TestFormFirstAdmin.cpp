@@ -1,17 +1,16 @@
+#include "ModalSteps.h"
 #include "ScriptedDialogs.h"
 
 #include "shell/Errors.h"
 #include "shell/widgets/TFormFirstAdmin.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -72,30 +71,18 @@ void TestFormFirstAdmin::cleanup()
 
 qlonglong TestFormFirstAdmin::runWith(std::function<void()> steps)
 {
-    QTimer::singleShot(0, form.get(), [this, steps] {
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        steps();
-        stepsRan = true;
-        if (form->isVisible())
-            form->done(-1);
-    });
+    RunInModalLoop(form.get(), std::move(steps), stepsRan);
     return form->Run();
 }
 
 void TestFormFirstAdmin::press(Qt::Key key)
 {
-    QTest::keyClick(form->focusWidget() ? form->focusWidget() : form.get(), key);
+    PressKey(form.get(), key);
 }
 
 void TestFormFirstAdmin::type(const QString& text)
 {
-    // keyClicks takes Latin-1 only; Polish letters arrive as the text of a key press.
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(form->focusWidget(), &press);
-        QApplication::sendEvent(form->focusWidget(), &release);
-    }
+    TypeText(form.get(), text);
 }
 
 void TestFormFirstAdmin::fill(const QString& login, const QString& pass, const QString& repeat)

@@ -1,3 +1,4 @@
+#include "ModalSteps.h"
 #include "ScriptedDialogs.h"
 
 #include "shell/Errors.h"
@@ -6,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,31 +105,18 @@ void TestFormLogin::cleanup()
 
 qlonglong TestFormLogin::runWith(const QString& defaultLogin, std::function<void()> steps)
 {
-    QTimer::singleShot(0, form.get(), [this, steps] {
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        steps();
-        stepsRan = true;
-        if (form->isVisible())
-            form->done(-1);
-    });
+    RunInModalLoop(form.get(), std::move(steps), stepsRan);
     return form->Run(defaultLogin);
 }
 
 void TestFormLogin::press(Qt::Key key)
 {
-    QWidget* target = form->focusWidget() ? form->focusWidget() : form.get();
-    QTest::keyClick(target, key);
+    PressKey(form.get(), key);
 }
 
 void TestFormLogin::type(const QString& text)
 {
-    // keyClicks takes Latin-1 only; Polish letters arrive as the text of a key press.
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(form->focusWidget(), &press);
-        QApplication::sendEvent(form->focusWidget(), &release);
-    }
+    TypeText(form.get(), text);
 }
 
 void TestFormLogin::layout()
