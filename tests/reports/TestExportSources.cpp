@@ -10,7 +10,6 @@
 #include "shell/TClock.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -66,19 +65,6 @@ std::unique_ptr<TDataSet> workSet(TMyConnection& connection)
 QJsonArray cell(const QJsonObject& book, int row, int column)
 {
     return book.value(u"rows").toArray().at(row).toArray().at(column).toArray();
-}
-
-QStringList lines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QChar(0xFEFF));
-    QStringList result = text.split(u"\r\n"_s);
-    if (!result.isEmpty() && result.constLast().isEmpty())
-        result.removeLast();
-    return result;
 }
 
 } // namespace
@@ -222,7 +208,7 @@ void TestExportSources::allPagesAreExported()
     QVERIFY(ds->CanFetchMore());
     const QString path = m_dir.filePath(u"wszystko.txt"_s);
     ExportTableToFile(FromDataSet(*ds, {u"Quantity"_s}), path, TExportFormat::Text);
-    const QStringList text = lines(path);
+    const QStringList text = ExportedTextLines(path);
     QCOMPARE(text.size(), 1 + 454);
     QCOMPARE(text.at(0), u"     Ilość"_s);
     QCOMPARE(text.constLast(), u"       450"_s);
@@ -250,7 +236,7 @@ void TestExportSources::exportGridOverTheDataSet()
     QVERIFY(done);
     const QString path = m_dir.filePath(u"Brenvik S_Praca_2013_05_15.txt"_s);
     QCOMPARE(opened, QStringList {path});
-    QCOMPARE(lines(path),
+    QCOMPARE(ExportedTextLines(path),
         (QStringList {u"Pracownik                     Ilość"_s, u"Żółkiewski Jaźń                  10"_s,
             u"Gęślak Anna                       4"_s, u"Nowak Ewa"_s, u"Żółkiewski Jaźń                   1"_s}));
 }

@@ -1,3 +1,4 @@
+#include "ExportReader.h"
 #include "reports/export/TCompoundFileWriter.h"
 #include "reports/export/TXlsWriter.h"
 #include "shell/Errors.h"
@@ -6,7 +7,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -293,19 +293,7 @@ QString TestXlsWriter::save(const TXlsWriter& writer, const QString& name)
 
 QJsonObject TestXlsWriter::read(const QString& path, const QString& mode)
 {
-    QProcess reader;
-    reader.start(m_python, {m_dir.filePath(u"read_xls.py"_s), mode, path});
-    if (!reader.waitForFinished(-1) || reader.exitCode() != 0) {
-        qWarning().noquote() << "xlrd failed on" << path << reader.readAllStandardError();
-        return {};
-    }
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(reader.readAllStandardOutput(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qWarning() << "unreadable reader output" << error.errorString();
-        return {};
-    }
-    return json.object();
+    return RunJsonReader(m_python, {m_dir.filePath(u"read_xls.py"_s), mode, path});
 }
 
 void TestXlsWriter::compoundFile_data()

@@ -113,10 +113,15 @@ TExportReader::TExportReader(const QTemporaryDir& dir)
 
 QJsonObject TExportReader::read(const QString& mode, const QString& path) const
 {
+    return RunJsonReader(m_python, {m_script, mode, path});
+}
+
+QJsonObject RunJsonReader(const QString& python, const QStringList& args)
+{
     QProcess reader;
-    reader.start(m_python, {m_script, mode, path});
+    reader.start(python, args);
     if (!reader.waitForFinished(-1) || reader.exitCode() != 0) {
-        qWarning().noquote() << "reader" << mode << "failed on" << path << reader.readAllStandardError();
+        qWarning().noquote() << "reader failed:" << args.join(u' ') << reader.readAllStandardError();
         return {};
     }
     QJsonParseError error;
@@ -126,4 +131,17 @@ QJsonObject TExportReader::read(const QString& mode, const QString& path) const
         return {};
     }
     return json.object();
+}
+
+QStringList ExportedTextLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QChar(0xFEFF));
+    QStringList result = text.split(u"\r\n"_s);
+    if (!result.isEmpty() && result.constLast().isEmpty())
+        result.removeLast();
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 /// Reads exported files back with readers that share no code with the
@@ -25,3 +26,12 @@ private:
     QString m_script;
     QString m_problem;
 };
+
+/// Runs python with args and parses what it prints as one JSON object. An empty
+/// object when the run or the parse fails (the complaint goes to the test log).
+QJsonObject RunJsonReader(const QString& python, const QStringList& args);
+
+/// The lines of an exported text file: UTF-8 without its byte-order mark,
+/// split at CR LF, without the empty piece after the last line break. None
+/// when the file cannot be opened.
+QStringList ExportedTextLines(const QString& path);

@@ -1,3 +1,4 @@
+#include "ExportReader.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedFileDialogs.h"
 #include "TestDatabase.h"
@@ -8,7 +9,6 @@
 #include "reports/export/widgets/ExportGridView.h"
 #include "shell/TClock.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,19 +25,6 @@ TFieldDef field(const QString& name, TFieldKind kind, const QString& label, int 
     f.displayLabel = label;
     f.displayWidth = width;
     return f;
-}
-
-QStringList lines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QChar(0xFEFF));
-    QStringList result = text.split(u"\r\n"_s);
-    if (!result.isEmpty() && result.constLast().isEmpty())
-        result.removeLast();
-    return result;
 }
 
 } // namespace
@@ -99,7 +86,7 @@ void TestExportGridView::exportsTheVisibleColumnsInTheirOrder()
     dialogs.answerNext(TModalResult::Cancel);
     QVERIFY(ExportGrid(grid, u"Brenvik S_Pracownicy_"_s, 4));
     QCOMPARE(files.last().fileName, u"Brenvik S_Pracownicy_2013_05_15"_s);
-    QCOMPARE(lines(m_dir.filePath(u"Brenvik S_Pracownicy_2013_05_15.txt"_s)),
+    QCOMPARE(ExportedTextLines(m_dir.filePath(u"Brenvik S_Pracownicy_2013_05_15.txt"_s)),
         (QStringList {
             u"Imię     Nazwisko     Aktywny"_s, u"Jaźń     Żółkiewski   Tak"_s, u"Anna     Gęślak       Nie"_s}));
     QCOMPARE(dialogs.messages(), QStringList {ExportDoneQuestion()});
