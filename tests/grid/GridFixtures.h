@@ -3,6 +3,7 @@
 // A small dataset over the real Worker and Work tables, shaped like the work
 // register's, for the grid tests.
 
+#include "../database/dataset/DataSetFixtures.h"
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSet.h"
 
@@ -12,15 +13,8 @@
 
 namespace GridFixtures {
 
-inline TFieldDef field(const QString& name, TFieldKind kind, int size = 0, const QString& label = {})
-{
-    TFieldDef f;
-    f.name = name;
-    f.kind = kind;
-    f.size = size;
-    f.displayLabel = label;
-    return f;
-}
+using DataSetFixtures::autoId;
+using DataSetFixtures::field;
 
 /// Work rows: ID, Date, Worker_ID (hidden), Worker (lookup), State, Time,
 /// Quantity, Rate, Value, Info.
@@ -30,8 +24,7 @@ inline std::unique_ptr<TDataSet> workSet(TMyConnection& c, int pageSize = 200)
     ds->setConnection(&c);
     ds->setTableName(QStringLiteral("Work"));
     ds->setPageSize(pageSize);
-    TFieldDef id = field(QStringLiteral("ID"), TFieldKind::Int64);
-    id.autoIncrement = true;
+    TFieldDef id = autoId();
     id.alignment = Qt::AlignHCenter;
     id.displayWidth = 6;
     ds->addField(id);
@@ -43,8 +36,7 @@ inline std::unique_ptr<TDataSet> workSet(TMyConnection& c, int pageSize = 200)
     worker.role = TFieldRole::Lookup;
     worker.keyField = QStringLiteral("Worker_ID");
     worker.lookupSql = QStringLiteral("SELECT ID, CONCAT(LastName, ' ', FirstName) FROM Worker ORDER BY 2");
-    worker.sqlExpression
-        = QStringLiteral("(SELECT CONCAT(w.LastName, ' ', w.FirstName) FROM Worker w WHERE w.ID = q.Worker_ID)");
+    worker.sqlExpression = u'(' + DataSetFixtures::workerNameSql() + u')';
     worker.displayWidth = 20;
     ds->addField(worker);
     TFieldDef state = field(QStringLiteral("State"), TFieldKind::FixedChar, 1, QStringLiteral("Status"));

@@ -400,9 +400,7 @@ void TestDataSetModel::booleanIsACheckBox()
     auto ds = std::make_unique<TDataSet>(u"gridWorker"_s);
     ds->setConnection(&db->connection());
     ds->setTableName(u"Worker"_s);
-    TFieldDef id = field(u"ID"_s, TFieldKind::Int64);
-    id.autoIncrement = true;
-    ds->addField(id);
+    ds->addField(autoId());
     ds->addField(field(u"LastName"_s, TFieldKind::Text, 64, u"Nazwisko"_s));
     ds->addField(field(u"Active"_s, TFieldKind::Boolean, 0, u"Aktywny"_s));
     ds->Open();
