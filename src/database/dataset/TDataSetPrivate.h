@@ -117,7 +117,8 @@ public:
     QVariant cell(qsizetype row, qsizetype field);
 
     // ---- rows and cursor (TDataSet.cpp) ----
-    /// Posts the details' and then this dataset's pending change.
+    /// Posts the details' and then this dataset's pending change; a new row
+    /// whose details' new rows wait for its key is posted first.
     void checkBrowseMode();
     /// Reads the rows again from the start; `atLeast` rows (a page when 0).
     void reload(qsizetype atLeast, bool keepKey);
