@@ -112,6 +112,8 @@ private slots:
     void initTestCase();
     void displayText_data();
     void displayText();
+    void cellOf_data();
+    void cellOf();
     void html();
     void xml();
     void xls();
@@ -198,6 +200,42 @@ void TestGridExport::displayText()
     QFETCH(QString, expected);
     TExportColumn column {u"x"_s, TExportKind(kind), format, 0, {}};
     QCOMPARE(TExportTable::DisplayText(column, value), expected);
+}
+
+void TestGridExport::cellOf_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("expected");
+    const QDate day(2013, 5, 15);
+    const QDateTime moment(day, QTime(6, 30));
+    const auto row = [](const char* name, TExportKind kind, const QVariant& value, TExportCell cell) {
+        QTest::newRow(name) << int(kind) << value << int(cell);
+    };
+    row("null number", TExportKind::Float, QVariant(), TExportCell::Empty);
+    row("null text", TExportKind::Text, QVariant(QMetaType::fromType<QString>()), TExportCell::Empty);
+    row("whole number in a float column", TExportKind::Float, QVariant(qlonglong(7)), TExportCell::Number);
+    row("float in an integer column", TExportKind::Integer, QVariant(2.5), TExportCell::Number);
+    row("text in a number column", TExportKind::Integer, QVariant(u"n/d"_s), TExportCell::Text);
+    row("number in a text column", TExportKind::Text, QVariant(5), TExportCell::Text);
+    row("date", TExportKind::Date, QVariant(day), TExportCell::Date);
+    row("date-time in a date column", TExportKind::Date, QVariant(moment), TExportCell::Date);
+    row("date in a date-time column", TExportKind::DateTime, QVariant(day), TExportCell::Date);
+    row("date-time", TExportKind::DateTime, QVariant(moment), TExportCell::DateTime);
+    row("time", TExportKind::Time, QVariant(QTime(7, 5)), TExportCell::Time);
+    row("long time as text", TExportKind::Time, QVariant(u"30:00:00"_s), TExportCell::Text);
+    row("bool", TExportKind::Boolean, QVariant(true), TExportCell::Boolean);
+    row("number as boolean", TExportKind::Boolean, QVariant(0), TExportCell::Boolean);
+    row("text in a boolean column", TExportKind::Boolean, QVariant(u"tak"_s), TExportCell::Text);
+}
+
+void TestGridExport::cellOf()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariant, value);
+    QFETCH(int, expected);
+    const TExportColumn column {u"x"_s, TExportKind(kind), {}, 0, {}};
+    QCOMPARE(int(TExportTable::CellOf(column, value)), expected);
 }
 
 void TestGridExport::html()
