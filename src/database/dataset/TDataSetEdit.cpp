@@ -155,20 +155,8 @@ void TDataSet::Append()
     } catch (...) {
         d->appending = wasAppending;
         if (d->state == TDataSetState::Insert) {
-            const qsizetype row = d->cur;
-            d->rows.removeAt(row);
-            d->buffer.clear();
-            d->original.clear();
-            d->state = TDataSetState::Browse;
-            if (d->rows.isEmpty())
-                d->cur = -1;
-            else if (generation == d->generation)
-                d->cur = std::clamp<qsizetype>(previous, 0, d->rows.size() - 1);
-            else
-                d->cur = std::min(row, d->rows.size() - 1);
-            emit rowRemoved(row);
-            emit stateChanged(d->state);
-            emit currentChanged(d->cur);
+            // Rows read again meanwhile: the old cursor position means nothing there.
+            d->dropNewRow(generation == d->generation ? std::optional<qsizetype>(previous) : std::nullopt);
         }
         throw;
     }
@@ -279,18 +267,28 @@ QList<QVariant> TDataSet::TPrivate::save()
     return saved;
 }
 
+void TDataSet::TPrivate::dropNewRow(std::optional<qsizetype> back)
+{
+    const qsizetype row = cur;
+    rows.removeAt(row);
+    buffer.clear();
+    original.clear();
+    state = TDataSetState::Browse;
+    if (rows.isEmpty())
+        cur = -1;
+    else if (back)
+        cur = std::clamp<qsizetype>(*back, 0, rows.size() - 1);
+    else
+        cur = std::min(row, rows.size() - 1);
+    emit q->rowRemoved(row);
+    emit q->stateChanged(state);
+    emit q->currentChanged(cur);
+}
+
 void TDataSet::Cancel()
 {
     if (d->state == TDataSetState::Insert) {
-        const qsizetype row = d->cur;
-        d->rows.removeAt(row);
-        d->buffer.clear();
-        d->original.clear();
-        d->state = TDataSetState::Browse;
-        d->cur = d->rows.isEmpty() ? -1 : std::min(row, d->rows.size() - 1);
-        emit rowRemoved(row);
-        emit stateChanged(d->state);
-        emit currentChanged(d->cur);
+        d->dropNewRow();
     } else if (d->state == TDataSetState::Edit) {
         d->buffer.clear();
         d->original.clear();

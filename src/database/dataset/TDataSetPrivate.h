@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QVariant>
 
+#include <optional>
+
 class TResultSet;
 
 class TDataSet::TPrivate
@@ -142,4 +144,14 @@ public:
     /// No rows and no pending change, the cursor nowhere.
     void showNoRows();
     void setCursor(qsizetype row);
+
+    // ---- view (TDataSetView.cpp) ----
+    /// Gives a filter, order or similar setting its new value and reads the
+    /// rows with it when `affectsRows`; if they cannot be read, the old value stays.
+    template<typename T> void changeView(T& setting, T value, bool affectsRows);
+
+    // ---- editing (TDataSetEdit.cpp) ----
+    /// Takes the unsaved new row out again. The cursor goes back to `back`
+    /// when given, else to the row that took the new row's place.
+    void dropNewRow(std::optional<qsizetype> back = std::nullopt);
 };

@@ -7,6 +7,8 @@
 #include "shell/Errors.h"
 #include "shell/MessageDialogs.h"
 
+#include <utility>
+
 namespace {
 
 bool sameValue(const QVariant& a, const QVariant& b)
@@ -20,18 +22,24 @@ bool sameValue(const QVariant& a, const QVariant& b)
 
 // ---- filter and order ----
 
-void TDataSet::setFilter(const QString& filter)
+template<typename T> void TDataSet::TPrivate::changeView(T& setting, T value, bool affectsRows)
 {
-    const QString old = d->filter;
-    d->filter = filter;
-    if (!d->active || !d->filtered)
+    if (!active || !affectsRows) {
+        setting = std::move(value);
         return;
+    }
+    T old = std::exchange(setting, std::move(value));
     try {
-        d->reload(0, false);
+        reload(0, false);
     } catch (...) {
-        d->filter = old;
+        setting = std::move(old);
         throw;
     }
+}
+
+void TDataSet::setFilter(const QString& filter)
+{
+    d->changeView(d->filter, filter, d->filtered);
 }
 
 QString TDataSet::Filter() const
@@ -41,17 +49,8 @@ QString TDataSet::Filter() const
 
 void TDataSet::setFiltered(bool filtered)
 {
-    if (filtered == d->filtered)
-        return;
-    d->filtered = filtered;
-    if (!d->active)
-        return;
-    try {
-        d->reload(0, false);
-    } catch (...) {
-        d->filtered = !filtered;
-        throw;
-    }
+    if (filtered != d->filtered)
+        d->changeView(d->filtered, filtered, true);
 }
 
 bool TDataSet::Filtered() const
@@ -62,35 +61,19 @@ bool TDataSet::Filtered() const
 void TDataSet::setColumnFilter(const QString& field, const QString& condition)
 {
     const qsizetype index = d->fields->requireIndex(field, Name());
-    const auto old = d->columnFilters;
+    auto changed = d->columnFilters;
     if (condition.trimmed().isEmpty())
-        d->columnFilters.remove(index);
+        changed.remove(index);
     else
-        d->columnFilters.insert(index, condition);
-    if (!d->active || old == d->columnFilters)
-        return;
-    try {
-        d->reload(0, false);
-    } catch (...) {
-        d->columnFilters = old;
-        throw;
-    }
+        changed.insert(index, condition);
+    const bool affectsRows = changed != d->columnFilters;
+    d->changeView(d->columnFilters, std::move(changed), affectsRows);
 }
 
 void TDataSet::clearColumnFilters()
 {
-    if (d->columnFilters.isEmpty())
-        return;
-    const auto old = d->columnFilters;
-    d->columnFilters.clear();
-    if (!d->active)
-        return;
-    try {
-        d->reload(0, false);
-    } catch (...) {
-        d->columnFilters = old;
-        throw;
-    }
+    if (!d->columnFilters.isEmpty())
+        d->changeView(d->columnFilters, decltype(d->columnFilters) {}, true);
 }
 
 QString TDataSet::ColumnFilter(const QString& field) const
@@ -100,16 +83,7 @@ QString TDataSet::ColumnFilter(const QString& field) const
 
 void TDataSet::setSort(const QList<TSortKey>& keys)
 {
-    const QList<TSortKey> old = d->sort;
-    d->sort = keys;
-    if (!d->active)
-        return;
-    try {
-        d->reload(0, false);
-    } catch (...) {
-        d->sort = old;
-        throw;
-    }
+    d->changeView(d->sort, keys, true);
 }
 
 QList<TSortKey> TDataSet::Sort() const
