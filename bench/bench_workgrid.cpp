@@ -1,11 +1,14 @@
-// Figures for the work register's dataset at 10^4 and 10^6 entries: opening the
-// first page, sorting, streaming every row as an export does, a date-range
-// filter, the footer sums and one post.
+// Figures for the program's own work register dataset (the data module's mtWork,
+// with its record rules) at 10^4 and 10^6 entries: opening the first page,
+// sorting, streaming every row as an export does, a date-range filter, the
+// footer sums and one post.
 //   bench_workgrid [small] [large]   (default 10000 1000000)
+#include "database/TDM.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSet.h"
+#include "shell/Progress.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -16,7 +19,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -41,63 +43,6 @@ double peakMegabytes()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
-}
-
-TFieldDef field(const QString& name, TFieldKind kind, int size = 0, const QString& label = {})
-{
-    TFieldDef f;
-    f.name = name;
-    f.kind = kind;
-    f.size = size;
-    f.displayLabel = label;
-    return f;
-}
-
-/// The work register's dataset, defined as the data module defines mtWork.
-std::unique_ptr<TDataSet> workSet(TMyConnection& c)
-{
-    auto ds = std::make_unique<TDataSet>(QStringLiteral("mtWork"));
-    ds->setConnection(&c);
-    ds->setTableName(QStringLiteral("Work"));
-    TFieldDef id = field(QStringLiteral("ID"), TFieldKind::Int64);
-    id.autoIncrement = true;
-    ds->addField(id);
-    ds->addField(field(QStringLiteral("Date"), TFieldKind::Date, 0, QStringLiteral("Data")));
-    ds->addField(field(QStringLiteral("Worker_ID"), TFieldKind::Int64));
-    TFieldDef worker = field(QStringLiteral("Worker"), TFieldKind::Text, 96, QStringLiteral("Pracownik"));
-    worker.role = TFieldRole::Lookup;
-    worker.keyField = QStringLiteral("Worker_ID");
-    worker.lookupSql
-        = QStringLiteral("SELECT ID, CONCAT(IFNULL(LastName, ''), ' ', IFNULL(FirstName, '')) FROM Worker ORDER BY 2");
-    worker.sqlExpression = QStringLiteral("SELECT CONCAT(IFNULL(w.LastName, ''), ' ', IFNULL(w.FirstName, '')) "
-                                          "FROM Worker w WHERE w.ID = q.Worker_ID");
-    ds->addField(worker);
-    ds->addField(field(QStringLiteral("State"), TFieldKind::FixedChar, 1, QStringLiteral("Status")));
-    ds->addField(field(QStringLiteral("Operation_ID"), TFieldKind::Int64));
-    TFieldDef operation = field(QStringLiteral("Operation"), TFieldKind::Text, 142, QStringLiteral("Czynność"));
-    operation.role = TFieldRole::Lookup;
-    operation.keyField = QStringLiteral("Operation_ID");
-    operation.lookupSql = QStringLiteral("SELECT Operation.ID, CONCAT(IFNULL(Product.Symbol, '<symbol?>'), ': ', "
-                                         "Operation.Name) FROM Operation LEFT JOIN Product ON Operation.Product_ID = "
-                                         "Product.ID ORDER BY 2");
-    operation.sqlExpression
-        = QStringLiteral("SELECT CONCAT(IFNULL(p.Symbol, '<symbol?>'), ': ', o.Name) FROM Operation o "
-                         "LEFT JOIN Product p ON o.Product_ID = p.ID WHERE o.ID = q.Operation_ID");
-    ds->addField(operation);
-    ds->addField(field(QStringLiteral("Time"), TFieldKind::Time, 0, QStringLiteral("Czas")));
-    TFieldDef rate = field(QStringLiteral("Rate"), TFieldKind::Float, 0, QStringLiteral("Stawka"));
-    rate.displayFormat = QStringLiteral("0.00");
-    ds->addField(rate);
-    ds->addField(field(QStringLiteral("Quantity"), TFieldKind::Int64, 0, QStringLiteral("Ilość")));
-    ds->addField(field(QStringLiteral("Info"), TFieldKind::Text, 255, QStringLiteral("Komentarz")));
-    ds->addField(field(QStringLiteral("DefTime"), TFieldKind::Time, 0, QStringLiteral("Norma")));
-    ds->addField(field(QStringLiteral("ExpTime"), TFieldKind::Time, 0, QStringLiteral("Wg normy")));
-    ds->addField(field(QStringLiteral("Productivity"), TFieldKind::Integer, 0, QStringLiteral("Wydajność [%]")));
-    TFieldDef value = field(QStringLiteral("Value"), TFieldKind::Float, 0, QStringLiteral("Koszt"));
-    value.displayFormat = QStringLiteral("# ##0.00");
-    ds->addField(value);
-    ds->addField(field(QStringLiteral("CMod"), TFieldKind::FixedChar, 1, QStringLiteral("Tryb")));
-    return ds;
 }
 
 void fillWork(TMyConnection& c, int entries)
@@ -129,37 +74,44 @@ qlonglong streamAll(const TDataSet& ds)
     return count;
 }
 
-TFigures measure(TMyConnection& c)
+/// Measures on the data module's mtWork, freshly opened on the entries now in Work.
+TFigures measure(TDM& dm)
 {
     TFigures f;
-    auto ds = workSet(c);
-    f.open = seconds([&] { ds->Open(); });
-    f.sortValue = seconds([&] { ds->setSort({{QStringLiteral("Value"), true}}); });
-    f.sortWorker = seconds([&] { ds->setSort({{QStringLiteral("Worker"), false}}); });
-    ds->setSort({});
-    f.streamByKey = seconds([&] { f.streamedByKey = streamAll(*ds); });
-    ds->setSort({{QStringLiteral("Value"), true}});
-    f.streamByValue = seconds([&] { f.streamedByValue = streamAll(*ds); });
-    ds->setSort({});
+    TDataSet& ds = *dm.mtWork;
+    ds.Close();
+    ds.setFiltered(false);
+    ds.setFilter({});
+    ds.setSort({});
+    f.open = seconds([&] { ds.Open(); });
+    f.sortValue = seconds([&] { ds.setSort({{QStringLiteral("Value"), true}}); });
+    f.sortWorker = seconds([&] { ds.setSort({{QStringLiteral("Worker"), false}}); });
+    ds.setSort({});
+    f.streamByKey = seconds([&] { f.streamedByKey = streamAll(ds); });
+    ds.setSort({{QStringLiteral("Value"), true}});
+    f.streamByValue = seconds([&] { f.streamedByValue = streamAll(ds); });
+    ds.setSort({});
     f.filterDates = seconds([&] {
-        ds->setFilter(QStringLiteral("Date BETWEEN \"2026-01-01\" AND \"2026-01-31\""));
-        ds->setFiltered(true);
+        ds.setFilter(QStringLiteral("Date BETWEEN \"2026-01-01\" AND \"2026-01-31\""));
+        ds.setFiltered(true);
     });
     f.sums = seconds([&] {
-        ds->Aggregate({}, TAggregate::Count);
-        ds->Aggregate(QStringLiteral("Quantity"), TAggregate::Sum);
-        ds->Aggregate(QStringLiteral("Time"), TAggregate::Sum);
-        ds->Aggregate(QStringLiteral("Value"), TAggregate::Sum);
+        ds.Aggregate({}, TAggregate::Count);
+        ds.Aggregate(QStringLiteral("Quantity"), TAggregate::Sum);
+        ds.Aggregate(QStringLiteral("Time"), TAggregate::Sum);
+        ds.Aggregate(QStringLiteral("Value"), TAggregate::Sum);
     });
+    // Append fills Date, State and CMod; Post runs the piece-work rules (operation
+    // read, norm and value computed) before the row is written and read back.
     f.post = seconds([&] {
-        ds->Append();
-        ds->SetValue(QStringLiteral("Date"), QDate(2026, 1, 15));
-        ds->SetValue(QStringLiteral("Worker"), ds->LookupList(QStringLiteral("Worker")).first().second);
-        ds->SetValue(QStringLiteral("Operation_ID"), 1);
-        ds->SetValue(QStringLiteral("State"), QStringLiteral("P"));
-        ds->SetValue(QStringLiteral("Quantity"), 3);
-        ds->SetValue(QStringLiteral("Time"), QStringLiteral("0:30"));
-        ds->Post();
+        ds.Append();
+        ds.SetValue(QStringLiteral("Date"), QDate(2026, 1, 15));
+        ds.SetValue(QStringLiteral("Worker"), ds.LookupList(QStringLiteral("Worker")).first().second);
+        ds.SetValue(QStringLiteral("Operation_ID"), 1);
+        ds.SetValue(QStringLiteral("State"), QStringLiteral("P"));
+        ds.SetValue(QStringLiteral("Quantity"), 3);
+        ds.SetValue(QStringLiteral("Time"), QStringLiteral("0:30"));
+        ds.Post();
     });
     return f;
 }
@@ -169,33 +121,18 @@ void row(const char* name, double small, double large, const char* goal = "")
     std::printf("%-32s %10.4f s %10.4f s %8.1fx  %s\n", name, small, large, small > 0 ? large / small : 0, goal);
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+/// Measures at both sizes and prints the figures against their goals.
+void report(TDM& dm, int small, int large)
 {
-    QCoreApplication app(argc, argv);
-    const int small = argc > 1 ? std::atoi(argv[1]) : 10000;
-    const int large = argc > 2 ? std::atoi(argv[2]) : 1000000;
-    QTemporaryDir dir;
-    TEmbeddedServer::start(dir.path());
-    TMyConnection c;
-    c.open();
-    TDatabaseSetup::ensureSystemTables(c);
-    TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
-    c.execute(QStringLiteral("INSERT INTO Worker (FirstName, LastName) SELECT CONCAT('Imię', seq), "
-                             "CONCAT('Nazwisko', 13 - seq) FROM seq_1_to_12"));
-    c.execute(QStringLiteral("INSERT INTO Product (Name, Symbol) VALUES ('Stół', 'ST'), ('Szafa', 'SZ')"));
-    c.execute(QStringLiteral("INSERT INTO Operation (Product_ID, Numer, Name, Time, Rate) SELECT 1 + seq MOD 2, "
-                             "seq, CONCAT('Czynność ', seq), '00:01:00', 0.5 FROM seq_1_to_30"));
-
-    std::printf("== work register dataset: %d against %d entries\n", small, large);
-    fillWork(c, small);
-    const TFigures a = measure(c);
-    fillWork(c, large);
+    std::printf("== work register dataset (data module mtWork): %d against %d entries\n", small, large);
+    // No progress window here: the rules' Go calls only find no handler and return.
+    std::printf("progress handler: %s\n", InstalledProgressHandler() ? "installed" : "none (Go calls do nothing)");
+    fillWork(dm.mc, small);
+    const TFigures a = measure(dm);
+    fillWork(dm.mc, large);
     const double memoryBefore = peakMegabytes();
-    const TFigures b = measure(c);
+    const TFigures b = measure(dm);
     const double memoryAfter = peakMegabytes();
-
     std::printf("\n%-32s %12s %12s %9s\n", "step", "10^4", "10^6", "ratio");
     row("open (first page)", a.open, b.open, "goal: ratio <= 3");
     row("sort by Value (desc)", a.sortValue, b.sortValue);
@@ -244,7 +181,45 @@ int main(int argc, char* argv[])
         ok = false;
     }
     std::printf(ok ? "all goals met\n" : "some goals missed\n");
-    c.close();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int small = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int large = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    QTemporaryDir dir;
+    // The data module's own start-up on a brand-new folder: the server starts on it
+    // (and says once that it has no system tables yet), then the tables are made.
+    TEmbeddedServer::start(dir.path());
+    TConnectionSettings settings;
+    settings.kind = TConnectionSettings::Kind::Embedded;
+    {
+        TMyConnection c(settings);
+        c.open();
+        TDatabaseSetup::ensureSystemTables(c);
+        TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
+        c.execute(QStringLiteral("INSERT INTO Worker (FirstName, LastName) SELECT CONCAT('Imię', seq), "
+                                 "CONCAT('Nazwisko', 13 - seq) FROM seq_1_to_12"));
+        c.execute(QStringLiteral("INSERT INTO Product (Name, Symbol) VALUES ('Stół', 'ST'), ('Szafa', 'SZ')"));
+        c.execute(QStringLiteral("INSERT INTO Operation (Product_ID, Numer, Name, Time, Rate) SELECT 1 + seq MOD 2, "
+                                 "seq, CONCAT('Czynność ', seq), '00:01:00', 0.5 FROM seq_1_to_30"));
+        c.close();
+    }
+    settings.database = TDatabaseSetup::databaseName();
+    {
+        TDM dm(settings);
+        if (dm.ErrorConnection) {
+            std::printf("no connection: %s\n", qPrintable(dm.ConnectionError));
+            TEmbeddedServer::stop();
+            return 1;
+        }
+        dm.SetCMod(QStringLiteral("M"));
+        dm.ReconnectTables(); // mtWorker and mtOperation first, as at start-up; Work is empty yet
+        report(dm, small, large);
+    }
     TEmbeddedServer::stop();
     return 0;
 }
