@@ -130,6 +130,18 @@ TModalResult ShowDialogKind(const QString& message, DialogKind kind, const QStri
     return ShowMessageDialog(kind, message, footer);
 }
 
+void ShowPlainMessage(const QString& message, DialogKind kind)
+{
+    TDialogRequest request;
+    request.style = TDialogStyle::Plain;
+    request.kind = kind;
+    request.caption = u"Brenvik S"_s;
+    request.message = message;
+    request.buttons.append({u"OK"_s, TModalResult::Ok});
+    request.defaultButton = 0;
+    execute(request);
+}
+
 bool ShowInfo(const QString& message, const QString& footer)
 {
     ShowMessageDialog(DialogKind::Information, message, footer);

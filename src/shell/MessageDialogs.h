@@ -41,6 +41,7 @@ enum class TDialogStyle
 {
     Message,
     Task,
+    Plain, ///< the platform's plain message box: the message and one "OK" button
 };
 
 struct TDialogButton
@@ -113,6 +114,10 @@ TModalResult ShowDialogKind(const QString& message, DialogKind kind, const QStri
 bool ShowInfo(const QString& message, const QString& footer = {});
 bool ShowWarning(const QString& message, const QString& footer = {});
 bool ShowError(const QString& message, const QString& footer = {});
+/// The platform's plain message box (not the program's message window): the
+/// message under the program's title with one "OK" button; `kind` picks the
+/// icon, and Information shows none. Used where a short notice needs no footer.
+void ShowPlainMessage(const QString& message, DialogKind kind = DialogKind::Information);
 /// True only for the first button; Escape and the close box count as the second.
 bool AskOkCancel(const QString& message, const QString& footer = {});
 bool AskYesNo(const QString& message, const QString& footer = {});

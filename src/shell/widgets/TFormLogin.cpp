@@ -165,7 +165,8 @@ void TFormLogin::bOKClick()
         accept();
         return;
     }
-    ShowError(u"Nieprawidłowe dane."_s);
+    // The toolkit's own box with one OK button, not the program's message window.
+    ShowPlainMessage(u"Nieprawidłowe dane."_s, DialogKind::Error);
 }
 
 void TFormLogin::EnterPressed()

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
@@ -150,10 +151,46 @@ void TFormMessageDialog::copyMessage()
     QApplication::beep();
 }
 
+namespace {
+
+// The toolkit's own box, as the platform shows short notices.
+TModalResult ExecutePlainMessageBox(const TDialogRequest& request, QWidget* parent)
+{
+    QPointer<QMessageBox> box = new QMessageBox(parent);
+    box->setObjectName(u"PlainMessageBox"_s);
+    box->setWindowTitle(request.caption);
+    box->setText(DialogText(request.message));
+    box->setTextFormat(Qt::PlainText);
+    switch (request.kind) {
+    case DialogKind::Warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case DialogKind::Error:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case DialogKind::Confirmation:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case DialogKind::Information:
+        box->setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    box->addButton(u"OK"_s, QMessageBox::AcceptRole);
+    box->exec();
+    delete box;
+    // One button only: Escape and the close box mean the same as OK.
+    return TModalResult::Ok;
+}
+
+} // namespace
+
 TModalResult ExecuteDialogWindow(const TDialogRequest& request, QWidget* parent)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return request.style == TDialogStyle::Task ? TModalResult::None : TModalResult::Cancel;
+
+    if (request.style == TDialogStyle::Plain)
+        return ExecutePlainMessageBox(request, parent);
 
     QPointer<QDialog> dialog;
     if (request.style == TDialogStyle::Task)

@@ -340,6 +340,8 @@ void TestFormLogin::wrongDataKeepsWindowOpen()
     QCOMPARE(id, 11);
     QCOMPARE(dialogs->messages(), (QStringList {kWrongData, kWrongData}));
     QCOMPARE(dialogs->at(0).kind, DialogKind::Error);
+    QCOMPARE(dialogs->at(0).style, TDialogStyle::Plain);
+    QCOMPARE(dialogs->at(0).captions(), QStringList {u"OK"_s});
     QCOMPARE(dialogs->at(0).footer, QString());
     QCOMPARE(checks.size(), 3);
     QCOMPARE(checks.at(2).pass, u"złe dobre"_s);

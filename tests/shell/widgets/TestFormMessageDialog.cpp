@@ -8,9 +8,11 @@
 #include "shell/widgets/TFormProgress.h"
 #include "shell/widgets/TFormTaskDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -82,6 +84,7 @@ private slots:
     void footerStrip_data();
     void footerStrip();
     void longFooterWrapsWhole();
+    void plainMessageBoxHasOneOkButton();
     void kindIcons_data();
     void kindIcons();
     void copyIconCopiesOnlyTheMessage();
@@ -352,6 +355,33 @@ void TestFormMessageDialog::longFooterWrapsWhole()
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
     QVERIFY(dialog.height() > 161);
     QVERIFY(label->mapTo(&dialog, QPoint(0, label->height())).y() <= dialog.height() - 47);
+}
+
+void TestFormMessageDialog::plainMessageBoxHasOneOkButton()
+{
+    TDialogRequest request;
+    request.style = TDialogStyle::Plain;
+    request.kind = DialogKind::Error;
+    request.caption = u"Brenvik S"_s;
+    request.message = u"Nieprawidłowe dane."_s;
+    request.buttons.append({u"OK"_s, TModalResult::Ok});
+    QStringList buttons;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        text = box->text();
+        icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QCOMPARE(ExecuteDialogWindow(request, m_mainWindow.get()), TModalResult::Ok);
+    QCOMPARE(text, request.message);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QStringList {u"OK"_s});
 }
 
 void TestFormMessageDialog::footerStrip_data()
