@@ -35,6 +35,9 @@ public:
         TSqlParams params;
         QString order;
         QList<QPair<QString, bool>> orderTerms; // the order's expressions and whether descending; the key last
+
+        /// " WHERE <where>", or nothing when there is no condition.
+        QString whereClause() const { return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where; }
     };
 
     /// Where a streamed read has got to in the order: the last row's values

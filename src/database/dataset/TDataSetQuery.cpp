@@ -51,9 +51,7 @@ QVariant TDataSet::Aggregate(const QString& field, TAggregate kind) const
         }
     }
     const TPrivate::TQueryShape shape = d->buildShape();
-    QString sql = QStringLiteral("SELECT %1 FROM (%2) AS q").arg(expression, d->baseSql());
-    if (!shape.where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + shape.where;
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2) AS q").arg(expression, d->baseSql()) + shape.whereClause();
     const TExecResult result = m_connection->execute(sql, shape.params);
     if (!result.hasResultSet() || result.first().isEmpty())
         return {};
@@ -85,9 +83,8 @@ QList<QVariant> TDataSet::DistinctValues(const QString& field, int limit) const
     const qsizetype index = d->fields->requireIndex(field, Name());
     // The field's own column filter stays out, so its drop-down still offers the other values.
     const TPrivate::TQueryShape shape = d->buildShape(index);
-    QString sql = QStringLiteral("SELECT DISTINCT %1 AS v FROM (%2) AS q").arg(d->columnSql(index), d->baseSql());
-    if (!shape.where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + shape.where;
+    QString sql = QStringLiteral("SELECT DISTINCT %1 AS v FROM (%2) AS q").arg(d->columnSql(index), d->baseSql())
+        + shape.whereClause();
     sql += QStringLiteral(" ORDER BY 1 LIMIT %1").arg(std::max(0, limit));
     const TExecResult result = m_connection->execute(sql, shape.params);
     QList<QVariant> out;

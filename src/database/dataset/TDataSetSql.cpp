@@ -183,10 +183,7 @@ QList<QList<QVariant>> TDataSet::TPrivate::readRows(
         for (const auto& term : shape.orderTerms)
             boundColumns.append(term.first);
     }
-    QString sql = selectClause(boundColumns);
-    if (!shape.where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + shape.where;
-    sql += QStringLiteral(" ORDER BY ") + shape.order;
+    QString sql = selectClause(boundColumns) + shape.whereClause() + QStringLiteral(" ORDER BY ") + shape.order;
     if (limit >= 0)
         sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
     else if (offset > 0)
