@@ -183,6 +183,13 @@ void TDataSetModel::emitRowChanged(int row)
     emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
 }
 
+void TDataSetModel::emitColumnChanged(const QString& field)
+{
+    const int column = columnOf(field);
+    if (m_rowCount > 0 && column >= 0)
+        emit dataChanged(index(0, column), index(m_rowCount - 1, column));
+}
+
 void TDataSetModel::emitHeaderRow(int row)
 {
     if (row >= 0 && row < m_rowCount)
@@ -225,8 +232,7 @@ TDataSetModel::ColumnOptions& TDataSetModel::optionsFor(const QString& field)
 void TDataSetModel::setColumnEditable(const QString& field, bool editable)
 {
     optionsFor(field).editable = editable ? 1 : 0;
-    if (m_rowCount > 0 && columnOf(field) >= 0)
-        emit dataChanged(index(0, columnOf(field)), index(m_rowCount - 1, columnOf(field)));
+    emitColumnChanged(field);
 }
 
 bool TDataSetModel::isColumnEditable(const QString& field) const
@@ -246,9 +252,7 @@ bool TDataSetModel::isColumnEditable(const QString& field) const
 void TDataSetModel::setColumnFocusable(const QString& field, bool focusable)
 {
     optionsFor(field).focusable = focusable;
-    const int column = columnOf(field);
-    if (m_rowCount > 0 && column >= 0)
-        emit dataChanged(index(0, column), index(m_rowCount - 1, column));
+    emitColumnChanged(field);
 }
 
 bool TDataSetModel::isColumnFocusable(const QString& field) const
@@ -260,9 +264,7 @@ bool TDataSetModel::isColumnFocusable(const QString& field) const
 void TDataSetModel::setColumnInactive(const QString& field, bool inactive)
 {
     optionsFor(field).inactive = inactive;
-    const int column = columnOf(field);
-    if (m_rowCount > 0 && column >= 0)
-        emit dataChanged(index(0, column), index(m_rowCount - 1, column));
+    emitColumnChanged(field);
 }
 
 bool TDataSetModel::isColumnInactive(const QString& field) const
@@ -273,9 +275,7 @@ bool TDataSetModel::isColumnInactive(const QString& field) const
 void TDataSetModel::setColumnMasked(const QString& field, bool masked)
 {
     optionsFor(field).masked = masked;
-    const int column = columnOf(field);
-    if (m_rowCount > 0 && column >= 0)
-        emit dataChanged(index(0, column), index(m_rowCount - 1, column));
+    emitColumnChanged(field);
 }
 
 void TDataSetModel::setHeaderAlignment(const QString& field, Qt::Alignment alignment)

@@ -105,6 +105,7 @@ private:
     ColumnOptions options(const QString& field) const;
     ColumnOptions& optionsFor(const QString& field);
     void emitRowChanged(int row);
+    void emitColumnChanged(const QString& field);
     void emitHeaderRow(int row);
 
     QPointer<TDataSet> m_dataSet;
