@@ -71,9 +71,7 @@ QString TFooterSums::Text(const TFieldDef& field, TAggregate kind, const QVarian
         return {};
     switch (field.kind) {
     case TFieldKind::Time:
-        if (kind == TAggregate::Sum)
-            return SecondsText(value.toLongLong());
-        if (value.typeId() == QMetaType::QTime)
+        if (kind != TAggregate::Sum && value.typeId() == QMetaType::QTime)
             return value.toTime().toString(u"HH:mm:ss"_s);
         return SecondsText(value.toLongLong());
     case TFieldKind::Date:
