@@ -5,24 +5,6 @@
 #include "database/dataset/TFieldValue.h"
 #include "shell/Errors.h"
 
-namespace {
-
-QString quoteName(const QString& name)
-{
-    QString escaped = name;
-    escaped.replace(u'`', QStringLiteral("``"));
-    return u'`' + escaped + u'`';
-}
-
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a == b;
-}
-
-} // namespace
-
 // ---- values ----
 
 QVariant TDataSet::Value(const QString& field) const
@@ -108,7 +90,7 @@ bool TDataSet::Modified() const
     if (d->state != TDataSetState::Edit)
         return false;
     for (qsizetype i = 0; i < d->fields->size(); ++i) {
-        if (d->fields->at(i).role == TFieldRole::Data && !sameValue(d->buffer.at(i), d->original.at(i)))
+        if (d->fields->at(i).role == TFieldRole::Data && !TPrivate::sameValue(d->buffer.at(i), d->original.at(i)))
             return true;
     }
     return false;
@@ -313,8 +295,8 @@ void TDataSet::Delete()
         BeforeDelete(*this);
     d->requireConnection();
     const QVariant key = d->rows.at(d->cur).at(d->keyIndex());
-    m_connection->execute(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(quoteName(m_tableName), quoteName(m_keyField)),
+    m_connection->execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :key")
+                              .arg(TPrivate::quoteName(m_tableName), TPrivate::quoteName(m_keyField)),
         TSqlParams {{QStringLiteral("key"), key}});
     const qsizetype row = d->cur;
     d->rows.removeAt(row);

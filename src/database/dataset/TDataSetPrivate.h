@@ -93,6 +93,10 @@ public:
     bool editing() const { return state == TDataSetState::Edit || state == TDataSetState::Insert; }
 
     // ---- SQL (TDataSetSql.cpp) ----
+    /// A table or column name in backquotes, a backquote inside doubled.
+    static QString quoteName(const QString& name);
+    /// Whether a value is unchanged; a null equals only a null.
+    static bool sameValue(const QVariant& a, const QVariant& b);
     void requireConnection() const;
     qsizetype keyIndex() const;
     QString keyText(const QList<QVariant>& values) const;

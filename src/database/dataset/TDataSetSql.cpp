@@ -10,13 +10,6 @@
 
 namespace {
 
-QString quoteName(const QString& name)
-{
-    QString escaped = name;
-    escaped.replace(u'`', QStringLiteral("``"));
-    return u'`' + escaped + u'`';
-}
-
 QString helperName(qsizetype field)
 {
     return QStringLiteral("__h%1").arg(field);
@@ -34,6 +27,20 @@ bool hasHelper(const TFieldDef& field)
 }
 
 } // namespace
+
+QString TDataSet::TPrivate::quoteName(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(u'`', QStringLiteral("``"));
+    return u'`' + escaped + u'`';
+}
+
+bool TDataSet::TPrivate::sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
 
 void TDataSet::TPrivate::requireConnection() const
 {

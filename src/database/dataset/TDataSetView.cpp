@@ -9,17 +9,6 @@
 
 #include <utility>
 
-namespace {
-
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a == b;
-}
-
-} // namespace
-
 // ---- filter and order ----
 
 template<typename T> void TDataSet::TPrivate::changeView(T& setting, T value, bool affectsRows)
