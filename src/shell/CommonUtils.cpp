@@ -276,15 +276,17 @@ QByteArray LoadFileBytes(const QString& fileName)
     QFile file(fileName);
     if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
         throw TError(u"Nie można otworzyć pliku \"%1\"."_s.arg(FileNameForMessage(fileName)), file.errorString());
-    if (file.size() >= kLimit)
-        throw TError(u"Plik \"%1\" jest za duży, by wczytać go w całości (2 GB lub więcej)."_s.arg(
+    const auto tooLarge = [&fileName] {
+        return TError(u"Plik \"%1\" jest za duży, by wczytać go w całości (2 GB lub więcej)."_s.arg(
             FileNameForMessage(fileName)));
+    };
+    if (file.size() >= kLimit)
+        throw tooLarge();
     QByteArray bytes = file.read(kLimit);
     if (file.error() != QFileDevice::NoError)
         throw TError(u"Nie można odczytać pliku \"%1\"."_s.arg(FileNameForMessage(fileName)), file.errorString());
     if (bytes.size() >= kLimit)
-        throw TError(u"Plik \"%1\" jest za duży, by wczytać go w całości (2 GB lub więcej)."_s.arg(
-            FileNameForMessage(fileName)));
+        throw tooLarge();
     return bytes;
 }
 
