@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 bool same(const QString& a, const QString& b)
@@ -45,7 +47,11 @@ bool TIniFile::exists() const
 
 void TIniFile::load() const
 {
-    // Read on every access: another window may have written the file meanwhile.
+    // Read on every access outside an update: another window may have written
+    // the file meanwhile.
+    if (m_updates > 0 && m_loaded)
+        return;
+    m_loaded = m_updates > 0;
     m_lines.clear();
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -77,6 +83,10 @@ void TIniFile::load() const
 
 void TIniFile::save() const
 {
+    if (m_updates > 0) {
+        m_changed = true;
+        return;
+    }
     QString text;
     for (const TLine& line : m_lines)
         text += line.text + QStringLiteral("\r\n");
@@ -227,4 +237,19 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
         m_lines.removeAt(i);
         save();
     }
+}
+
+void TIniFile::BeginUpdate()
+{
+    ++m_updates;
+}
+
+void TIniFile::EndUpdate()
+{
+    Q_ASSERT(m_updates > 0);
+    if (--m_updates > 0)
+        return;
+    m_loaded = false;
+    if (std::exchange(m_changed, false))
+        save();
 }

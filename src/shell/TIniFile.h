@@ -41,6 +41,12 @@ public:
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
 
+    /// Between these the file is read once and written once, at the last EndUpdate
+    /// (which then throws TError when it cannot be written), for callers that
+    /// touch many keys in a row. Calls nest.
+    void BeginUpdate();
+    void EndUpdate();
+
 private:
     struct TLine
     {
@@ -57,4 +63,7 @@ private:
 
     QString m_fileName;
     mutable QList<TLine> m_lines;
+    int m_updates = 0;
+    mutable bool m_loaded = false; ///< m_lines hold the file within an update
+    mutable bool m_changed = false; ///< a write waits for the update's end
 };

@@ -1,7 +1,5 @@
 #include "shell/TTwoWayIniFile.h"
 
-#include <QSet>
-
 TTwoWayIniFile::TTwoWayIniFile(const QString& fileName, TIniFileMode mode)
     : TIniFile(fileName)
     , Mode(mode)
@@ -72,19 +70,18 @@ QString TTwoWayIniFile::ItemKey(const QString& ident, int i)
 
 void TTwoWayIniFile::ProcessItems(const QString& section, const QString& ident, QStringList& items)
 {
+    // Up to a hundred keys: one pass over the file, not one per key.
+    BeginUpdate();
     if (Mode == ifmWrite) {
         for (int i = 0; i < items.size(); ++i)
             WriteString(section, ItemKey(ident, i), items.at(i));
-        return;
+    } else {
+        items.clear();
+        for (int i = 0; i < 100; ++i) {
+            const QString key = ItemKey(ident, i);
+            if (ValueExists(section, key))
+                items.append(ReadString(section, key));
+        }
     }
-    items.clear();
-    // One pass over the section's keys instead of a hundred look-ups in the file.
-    QSet<QString> present;
-    for (const QString& key : ReadSection(section))
-        present.insert(key.toLower());
-    for (int i = 0; i < 100; ++i) {
-        const QString key = ItemKey(ident, i);
-        if (present.contains(key.toLower()))
-            items.append(ReadString(section, key));
-    }
+    EndUpdate();
 }

@@ -189,7 +189,9 @@ void TFormStatesINI::ensureNames()
 void TFormStatesINI::Read(const QString& fileName)
 {
     ensureNames();
-    const TIniFile ini(FileNameFor(fileName));
+    TIniFile ini(FileNameFor(fileName));
+    // Six values per window: read the file once, not once per value.
+    ini.BeginUpdate();
     for (const QString& name : std::as_const(FormNames)) {
         QWidget* form = FindForm(name);
         if (!form)
@@ -219,12 +221,15 @@ void TFormStatesINI::Read(const QString& fileName)
         if (states != Qt::WindowNoState)
             form->setWindowState(states);
     }
+    ini.EndUpdate();
 }
 
 void TFormStatesINI::Write(const QString& fileName)
 {
     ensureNames();
     TIniFile ini(FileNameFor(fileName));
+    // Five values per window: write the file once, not once per value.
+    ini.BeginUpdate();
     for (const QString& name : std::as_const(FormNames)) {
         QWidget* form = FindForm(name);
         if (!form)
@@ -246,4 +251,5 @@ void TFormStatesINI::Write(const QString& fileName)
         ini.WriteInteger(name, kHeight, normal.height());
         ini.WriteInteger(name, kState, state);
     }
+    ini.EndUpdate();
 }
