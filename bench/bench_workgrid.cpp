@@ -8,7 +8,7 @@
 #include "database/TEmbeddedServer.h"
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSet.h"
-#include "shell/Progress.h"
+#include "common/Progress.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "database/PasswordCrypto.h"
 
 #include "database/Cp1250.h"
-#include "shell/CommonUtils.h"
-#include "shell/Errors.h"
+#include "common/CommonUtils.h"
+#include "common/Errors.h"
 
 #include <openssl/evp.h>
 

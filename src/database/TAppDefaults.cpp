@@ -1,7 +1,7 @@
 #include "database/TAppDefaults.h"
 
-#include "shell/Errors.h"
-#include "shell/TIniFile.h"
+#include "common/Errors.h"
+#include "common/TIniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "database/TEmbeddedServer.h"
 #include "database/rules/TMasterDataRules.h"
 #include "database/rules/TWorkRules.h"
-#include "shell/Errors.h"
-#include "shell/MessageDialogs.h"
-#include "shell/TIniFile.h"
+#include "common/Errors.h"
+#include "common/MessageDialogs.h"
+#include "common/TIniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "database/TMyHelper.h"
 #include "database/TUserData.h"
 #include "database/dataset/TDataSet.h"
-#include "shell/TLogFN.h"
+#include "common/TLogFN.h"
 
 #include <QColor>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "database/TDM.h"
 
 #include "database/Cp1250.h"
-#include "shell/Errors.h"
-#include "shell/MessageDialogs.h"
+#include "common/Errors.h"
+#include "common/MessageDialogs.h"
 
 #include <QCryptographicHash>
 

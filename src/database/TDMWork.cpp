@@ -2,8 +2,8 @@
 // recalculation of values, the start-up filter and the small lookups.
 #include "database/TDM.h"
 
-#include "shell/CommonUtils.h"
-#include "shell/TClock.h"
+#include "common/CommonUtils.h"
+#include "common/TClock.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "database/TMyConnection.h"
 #include "database/TSqlScriptRunner.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 /// A failure reported by the database server; the message is the server's own,
 /// so the user sees what the server said.

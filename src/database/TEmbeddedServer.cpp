@@ -1,6 +1,6 @@
 #include "database/TEmbeddedServer.h"
 
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "database/TAppDefaults.h"
 #include "database/TMyConnection.h"
 #include "database/TSqlScriptRunner.h"
-#include "shell/Errors.h"
-#include "shell/TIniFile.h"
+#include "common/Errors.h"
+#include "common/TIniFile.h"
 
 #include <QFile>
 #include <QFileInfo>

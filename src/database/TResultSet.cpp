@@ -1,6 +1,6 @@
 #include "database/TResultSet.h"
 
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 qsizetype TResultSet::indexOf(const QString& name) const
 {

@@ -1,7 +1,7 @@
 #include "database/TRights.h"
 
 #include "database/dataset/TDataSet.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 bool TRights::CanWrite(const TUserData& user)
 {

@@ -3,7 +3,7 @@
 #include "database/Cp1250.h"
 #include "database/TMyConnection.h"
 #include "database/TSqlText.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 #include "database/TSqlText.h"
 
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QRegularExpression>
 

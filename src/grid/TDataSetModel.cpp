@@ -1,7 +1,7 @@
 #include "grid/TDataSetModel.h"
 
-#include "shell/Errors.h"
-#include "shell/MessageDialogs.h"
+#include "common/Errors.h"
+#include "common/MessageDialogs.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "grid/TNumberFormat.h"
 
-#include "shell/CommonUtils.h"
-#include "shell/Errors.h"
+#include "common/CommonUtils.h"
+#include "common/Errors.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "shell/TMainIniSettings.h"
 
-#include "shell/TIniFile.h"
+#include "common/TIniFile.h"
 
 using namespace Qt::StringLiterals;
 

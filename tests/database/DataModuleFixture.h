@@ -9,7 +9,7 @@
 #include "database/TDM.h"
 #include "database/TMyHelper.h"
 #include "database/dataset/TDataSet.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QDate>
 #include <QTime>

@@ -5,7 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
-#include "shell/TClock.h"
+#include "common/TClock.h"
 
 #include <QTest>
 

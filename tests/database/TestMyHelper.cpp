@@ -4,7 +4,7 @@
 #include "database/PasswordCrypto.h"
 #include "database/TDbError.h"
 #include "database/TMyHelper.h"
-#include "shell/TIniFile.h"
+#include "common/TIniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

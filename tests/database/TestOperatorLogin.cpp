@@ -5,7 +5,7 @@
 #include "database/TOperatorLogin.h"
 #include "database/TRights.h"
 #include "database/dataset/TDataSet.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QCryptographicHash>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "ErrorOf.h"
 #include "database/Cp1250.h"
 #include "database/PasswordCrypto.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "database/TSqlText.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 #include "TestDatabase.h"
 
 #include "database/TDbError.h"
-#include "shell/TClock.h"
+#include "common/TClock.h"
 
 #include <QTest>
 

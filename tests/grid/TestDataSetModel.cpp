@@ -4,7 +4,7 @@
 #include "TestDatabase.h"
 
 #include "grid/TDataSetModel.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 #include "grid/TFilterText.h"
 #include "grid/TFooterSums.h"
 #include "grid/TNumberFormat.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/MessageDialogs.h"
-#include "shell/Progress.h"
+#include "common/MessageDialogs.h"
+#include "common/Progress.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FileDialogs.h"
+#include "common/FileDialogs.h"
 
 #include <QList>
 #include <QQueue>

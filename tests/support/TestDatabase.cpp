@@ -2,7 +2,7 @@
 
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSetPrivate.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 TDataSet::TDataSet(const QString& name, QObject* parent)
     : QObject(parent)

@@ -3,7 +3,7 @@
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSetPrivate.h"
 #include "database/dataset/TFieldValue.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 QList<QPair<QVariant, QString>> TDataSet::LookupList(const QString& field) const
 {

@@ -4,7 +4,7 @@
 #include "database/dataset/TDataSetPrivate.h"
 #include "database/dataset/TFieldValue.h"
 #include "database/dataset/TFilterExpression.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <mysql.h>
 

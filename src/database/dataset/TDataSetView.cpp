@@ -4,8 +4,8 @@
 
 #include "database/dataset/TDataSetPrivate.h"
 #include "database/dataset/TFieldValue.h"
-#include "shell/Errors.h"
-#include "shell/MessageDialogs.h"
+#include "common/Errors.h"
+#include "common/MessageDialogs.h"
 
 #include <utility>
 

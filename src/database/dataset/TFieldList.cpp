@@ -1,6 +1,6 @@
 #include "database/dataset/TFieldList.h"
 
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 void TFieldList::append(const TFieldDef& field)
 {

@@ -1,7 +1,7 @@
 #include "database/dataset/TFieldValue.h"
 
-#include "shell/CommonUtils.h"
-#include "shell/Errors.h"
+#include "common/CommonUtils.h"
+#include "common/Errors.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "database/dataset/TFilterExpression.h"
 
 #include "database/dataset/TFieldValue.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QList>
 

@@ -3,9 +3,9 @@
 #include "database/TDM.h"
 #include "database/dataset/TDataSet.h"
 #include "database/dataset/TRecord.h"
-#include "shell/CommonUtils.h"
-#include "shell/Errors.h"
-#include "shell/MessageDialogs.h"
+#include "common/CommonUtils.h"
+#include "common/Errors.h"
+#include "common/MessageDialogs.h"
 
 #include <QTime>
 

@@ -2,11 +2,11 @@
 
 #include "database/TDM.h"
 #include "database/dataset/TDataSet.h"
-#include "shell/CommonUtils.h"
-#include "shell/Errors.h"
-#include "shell/MessageDialogs.h"
-#include "shell/Progress.h"
-#include "shell/TClock.h"
+#include "common/CommonUtils.h"
+#include "common/Errors.h"
+#include "common/MessageDialogs.h"
+#include "common/Progress.h"
+#include "common/TClock.h"
 
 #include <QTime>
 

@@ -2,7 +2,7 @@
 
 #include "database/dataset/TDataSet.h"
 #include "grid/TFilterText.h"
-#include "shell/TClock.h"
+#include "common/TClock.h"
 
 #include <QSet>
 #include <QTime>

@@ -5,8 +5,8 @@
 #include "grid/widgets/TGridDelegate.h"
 #include "grid/widgets/TGridFooterBar.h"
 #include "grid/widgets/TGridView.h"
-#include "shell/Errors.h"
-#include "shell/MessageDialogs.h"
+#include "common/Errors.h"
+#include "common/MessageDialogs.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "grid/widgets/TGridDelegate.h"
 
 #include "grid/TDataSetModel.h"
-#include "shell/TClock.h"
-#include "shell/widgets/ShellLook.h"
+#include "common/TClock.h"
+#include "common/widgets/ShellLook.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

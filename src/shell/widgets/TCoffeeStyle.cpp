@@ -1,6 +1,6 @@
 #include "shell/widgets/TCoffeeStyle.h"
 
-#include "shell/widgets/ShellLook.h"
+#include "common/widgets/ShellLook.h"
 
 #include <QApplication>
 #include <QStyleFactory>

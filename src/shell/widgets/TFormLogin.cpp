@@ -1,10 +1,10 @@
 #include "shell/widgets/TFormLogin.h"
 
-#include "shell/Errors.h"
-#include "shell/MessageDialogs.h"
-#include "shell/TClock.h"
-#include "shell/widgets/PasswordEdit.h"
-#include "shell/widgets/ShellLook.h"
+#include "common/Errors.h"
+#include "common/MessageDialogs.h"
+#include "common/TClock.h"
+#include "common/widgets/PasswordEdit.h"
+#include "common/widgets/ShellLook.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

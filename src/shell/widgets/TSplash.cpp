@@ -1,10 +1,10 @@
 #include "shell/widgets/TSplash.h"
 
-#include "shell/CommonUtils.h"
-#include "shell/TClock.h"
-#include "shell/TIniFile.h"
-#include "shell/TSmartLogText.h"
-#include "shell/widgets/ShellLook.h"
+#include "common/CommonUtils.h"
+#include "common/TClock.h"
+#include "common/TIniFile.h"
+#include "common/TSmartLogText.h"
+#include "common/widgets/ShellLook.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TLogFN.h"
+#include "common/TLogFN.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "shell/widgets/TSystemWindows.h"
 
-#include "shell/widgets/TFormHint.h"
+#include "common/widgets/TFormHint.h"
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TWindowRegistry.h"
 

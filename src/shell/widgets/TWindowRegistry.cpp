@@ -1,6 +1,6 @@
 #include "shell/widgets/TWindowRegistry.h"
 
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <algorithm>
 

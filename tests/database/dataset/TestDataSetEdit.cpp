@@ -6,8 +6,8 @@
 
 #include "database/TDbError.h"
 #include "database/dataset/TDataSet.h"
-#include "shell/CommonUtils.h"
-#include "shell/Errors.h"
+#include "common/CommonUtils.h"
+#include "common/Errors.h"
 
 #include <QSignalSpy>
 #include <QTest>

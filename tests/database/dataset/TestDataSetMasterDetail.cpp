@@ -5,7 +5,7 @@
 #include "TestDatabase.h"
 
 #include "database/dataset/TDataSet.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QSignalSpy>
 #include <QTest>

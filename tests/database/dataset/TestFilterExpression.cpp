@@ -1,7 +1,7 @@
 #include "ErrorOf.h"
 
 #include "database/dataset/TFilterExpression.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 
 #include <QDate>
 #include <QTest>

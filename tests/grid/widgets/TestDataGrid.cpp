@@ -8,8 +8,8 @@
 #include "grid/widgets/TColumnFilterMenu.h"
 #include "grid/widgets/TDataGrid.h"
 #include "grid/widgets/TGridView.h"
-#include "shell/Errors.h"
-#include "shell/TClock.h"
+#include "common/Errors.h"
+#include "common/TClock.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "ModalSteps.h"
 #include "ScriptedDialogs.h"
 
-#include "shell/Errors.h"
+#include "common/Errors.h"
 #include "shell/widgets/TFormFirstAdmin.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "ModalSteps.h"
 #include "ScriptedDialogs.h"
 
-#include "shell/Errors.h"
-#include "shell/TClock.h"
+#include "common/Errors.h"
+#include "common/TClock.h"
 #include "shell/widgets/TFormLogin.h"
 
 #include <QApplication>

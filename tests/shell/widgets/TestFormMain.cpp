@@ -2,7 +2,7 @@
 #include "TestDatabase.h"
 #include "database/Cp1250.h"
 #include "database/TDM.h"
-#include "shell/TIniFile.h"
+#include "common/TIniFile.h"
 #include "shell/TMainMenuLayout.h"
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TWindowRegistry.h"

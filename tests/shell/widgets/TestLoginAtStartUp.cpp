@@ -5,7 +5,7 @@
 #include "database/TDM.h"
 #include "database/TOperatorLogin.h"
 #include "database/dataset/TDataSet.h"
-#include "shell/TIniFile.h"
+#include "common/TIniFile.h"
 #include "shell/widgets/LoginAtStartUp.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/TClock.h"
+#include "common/TClock.h"
 #include "shell/widgets/TSplash.h"
 
 #include <QPlainTextEdit>

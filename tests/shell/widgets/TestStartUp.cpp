@@ -2,7 +2,7 @@
 #include "database/Cp1250.h"
 #include "database/TDM.h"
 #include "database/TEmbeddedServer.h"
-#include "shell/TIniFile.h"
+#include "common/TIniFile.h"
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TStartUp.h"
 #include "shell/widgets/TWindowRegistry.h"

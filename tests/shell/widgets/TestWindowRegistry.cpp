@@ -1,6 +1,6 @@
 #include "database/TDM.h"
 #include "database/TEmbeddedServer.h"
-#include "shell/Errors.h"
+#include "common/Errors.h"
 #include "shell/widgets/TWindowRegistry.h"
 
 #include <QtTest>
