@@ -1,6 +1,6 @@
 #include "common/TIniFile.h"
 
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "common/Errors.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "common/TSmartLogText.h"
 
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "common/CommonUtils.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "common/TStrArr.h"
 
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "common/Errors.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "database/PasswordCrypto.h"
 
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
 

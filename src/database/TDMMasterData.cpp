@@ -2,7 +2,7 @@
 // check, usage counts, renumbering of workers and the operator password digest.
 #include "database/TDM.h"
 
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 

@@ -1,6 +1,6 @@
 #include "database/TMyConnection.h"
 
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "database/TDbError.h"
 #include "database/TSqlText.h"
 

@@ -1,6 +1,6 @@
 #include "database/TMyHelper.h"
 
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "database/PasswordCrypto.h"
 #include "database/TAppDefaults.h"
 #include "database/TMyConnection.h"

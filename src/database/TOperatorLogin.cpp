@@ -1,6 +1,6 @@
 #include "database/TOperatorLogin.h"
 
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "database/TMyConnection.h"
 #include "database/TMyHelper.h"
 #include "common/Errors.h"

@@ -1,6 +1,6 @@
 #include "database/TSqlScriptRunner.h"
 
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "database/TMyConnection.h"
 #include "database/TSqlText.h"
 #include "common/Errors.h"

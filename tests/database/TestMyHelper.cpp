@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "database/PasswordCrypto.h"
 #include "database/TDbError.h"
 #include "database/TMyHelper.h"

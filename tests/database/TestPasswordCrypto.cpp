@@ -1,5 +1,5 @@
 #include "ErrorOf.h"
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "database/PasswordCrypto.h"
 #include "common/Errors.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "database/TDM.h"
 #include "common/TIniFile.h"
 #include "shell/TMainMenuLayout.h"

@@ -1,7 +1,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "database/TDM.h"
 #include "database/TOperatorLogin.h"
 #include "database/dataset/TDataSet.h"

@@ -1,5 +1,5 @@
 #include "ScriptedDialogs.h"
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 #include "database/TDM.h"
 #include "database/TEmbeddedServer.h"
 #include "common/TIniFile.h"

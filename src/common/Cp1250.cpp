@@ -1,4 +1,4 @@
-#include "database/Cp1250.h"
+#include "common/Cp1250.h"
 
 #include <QHash>
 
