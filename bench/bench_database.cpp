@@ -26,7 +26,7 @@ double timeProbe(const QString& workDir)
     p.setWorkingDirectory(workDir);
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brenviks_dbprobe"), QStringList{});
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brenviks_dbprobe"), QStringList {});
     p.waitForFinished(300000);
     return p.exitCode() == 0 ? seconds(t) : -1;
 }
@@ -55,11 +55,12 @@ int main(int argc, char* argv[])
     c.execute(QStringLiteral("CREATE TABLE PlainWork LIKE Work"));
     QElapsedTimer t;
     t.start();
-    c.execute(QStringLiteral("INSERT INTO PlainWork (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, DefTime,"
-                             " ExpTime, Productivity, Value, CMod) SELECT CURDATE() - INTERVAL (seq MOD 90) DAY,"
-                             " 1 + seq MOD 12, 'P', 1 + seq MOD 30, '00:10:00', 0.5, 10, '00:01:00', '00:10:00', 100,"
-                             " 5.0, 'M' FROM seq_1_to_%1")
-                  .arg(total));
+    c.execute(
+        QStringLiteral("INSERT INTO PlainWork (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, DefTime,"
+                       " ExpTime, Productivity, Value, CMod) SELECT CURDATE() - INTERVAL (seq MOD 90) DAY,"
+                       " 1 + seq MOD 12, 'P', 1 + seq MOD 30, '00:10:00', 0.5, 10, '00:01:00', '00:10:00', 100,"
+                       " 5.0, 'M' FROM seq_1_to_%1")
+            .arg(total));
     const double plain = seconds(t);
     std::printf("plain INSERT ... SELECT from a sequence: %.2f s, %.0f rows/s\n", plain, total / plain);
     c.execute(QStringLiteral("DROP TABLE PlainWork"));
@@ -72,18 +73,17 @@ int main(int argc, char* argv[])
     const double random = seconds(t);
     const qlonglong inserted = my.Query(QStringLiteral("SELECT COUNT(*) FROM Work")).toLongLong();
     std::printf("RandomWork in calls of %d:            %.2f s, %.0f rows/s (%lld rows)\n", batch, random,
-                inserted / random, inserted);
+        inserted / random, inserted);
     std::printf("RandomWork rate / plain rate: %.2f (goal: at least 0.50)\n", (inserted / random) / (total / plain));
 
     std::printf("\n== sums over the work table\n");
-    for (const auto& [label, where] :
-         {std::pair{"all entries", QString()},
-          std::pair{"last three months", QStringLiteral(" WHERE Date > CURDATE() - INTERVAL 3 MONTH")}}) {
+    for (const auto& [label, where] : {std::pair {"all entries", QString()},
+             std::pair {"last three months", QStringLiteral(" WHERE Date > CURDATE() - INTERVAL 3 MONTH")}}) {
         t.restart();
         const TVarArr sums = my.QueryFields(
             QStringLiteral("SELECT COUNT(*), SUM(TIME_TO_SEC(Time)), SUM(Quantity), SUM(Value) FROM Work") + where);
-        std::printf("%-18s %.3f s (%lld rows, %lld s, %lld pcs, %.2f zł)\n", label, seconds(t),
-                    sums.at(0).toLongLong(), sums.at(1).toLongLong(), sums.at(2).toLongLong(), sums.at(3).toDouble());
+        std::printf("%-18s %.3f s (%lld rows, %lld s, %lld pcs, %.2f zł)\n", label, seconds(t), sums.at(0).toLongLong(),
+            sums.at(1).toLongLong(), sums.at(2).toLongLong(), sums.at(3).toDouble());
     }
     c.close();
     TEmbeddedServer::stop();

@@ -3,12 +3,12 @@
 // sorting, streaming every row as an export does, a date-range filter, the
 // footer sums and one post.
 //   bench_workgrid [small] [large]   (default 10000 1000000)
+#include "common/Progress.h"
 #include "database/TDM.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSet.h"
-#include "common/Progress.h"
 
 #include <QCoreApplication>
 #include <QDate>

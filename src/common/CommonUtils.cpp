@@ -376,4 +376,57 @@ bool StrInList(const QStringList& list, const QString& text)
     return list.contains(text, Qt::CaseSensitive);
 }
 
+// --- Format ----------------------------------------------------------------
+
+qlonglong ToLongLongChecked(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return static_cast<qlonglong>(v.toDouble());
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok && !v.isNull())
+        throw TError(QStringLiteral("Wartość %1 nie jest liczbą całkowitą.").arg(v.toString()));
+    return n;
+}
+
+QString Format(const QString& format, const QVariantList& args)
+{
+    QString out;
+    out.reserve(format.size() + 16 * args.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c != u'%') {
+            out += c;
+            continue;
+        }
+        if (i + 1 >= format.size())
+            throw TError(QStringLiteral("Nieprawidłowy format zapytania: %1").arg(format));
+        const QChar spec = format.at(++i);
+        if (spec == u'%') {
+            out += u'%';
+            continue;
+        }
+        if (next >= args.size())
+            throw TError(QStringLiteral("Za mało argumentów formatu zapytania: %1").arg(format));
+        const QVariant& arg = args.at(next++);
+        switch (spec.unicode()) {
+        case u'd':
+            out += QString::number(ToLongLongChecked(arg));
+            break;
+        case u's':
+            out += arg.toString();
+            break;
+        case u'f':
+            out += QString::number(arg.toDouble(), 'f', 2);
+            break;
+        default:
+            throw TError(QStringLiteral("Nieprawidłowy format zapytania: %1").arg(format));
+        }
+    }
+    if (next != args.size())
+        throw TError(QStringLiteral("Za dużo argumentów formatu zapytania: %1").arg(format));
+    return out;
+}
+
 } // namespace CommonUtils

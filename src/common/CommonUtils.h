@@ -7,10 +7,8 @@
 #include <QUrl>
 #include <QVariant>
 
-class TDataSet;
-
 /// The shared toolbox of the windows and the data layer. Nothing here keeps
-/// state; every failure is thrown as TError (shell/Errors.h) with a text meant
+/// state; every failure is thrown as TError (common/Errors.h) with a text meant
 /// for the user.
 namespace CommonUtils {
 
@@ -112,14 +110,13 @@ QString UnscrambleText(const QString& text, quint16 startKey);
 /// True when `text` equals one element exactly (case-sensitive).
 bool StrInList(const QStringList& list, const QString& text);
 
-// --- Datasets ----------------------------------------------------------------
+/// The whole number in `value` (a double is cut toward zero; null gives 0).
+/// Throws TError when the value is text that is no number.
+qlonglong ToLongLongChecked(const QVariant& value);
 
-/// Appends a copy of the current row: reads every field's text, appends (the
-/// dataset's new-record defaults apply), then sets each field whose name is not
-/// in `skip` (exact, case-sensitive) from its text. Calculated and lookup
-/// fields are left to the dataset, which derives them from the copied data.
-/// The new row stays in Insert for the caller or the user to post. Errors of
-/// Append (a refused new record) reach the caller.
-void DuplicateRecordExcept(TDataSet& dataSet, const QStringList& skip);
+/// Fills `format` from `args` in order: %d a whole number, %s a text, %f a
+/// number with two decimals, %% a percent sign. Throws TError when the
+/// directives and the arguments do not match.
+QString Format(const QString& format, const QVariantList& args);
 
 } // namespace CommonUtils

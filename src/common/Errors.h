@@ -13,8 +13,7 @@ public:
         : std::runtime_error(message.toStdString())
         , m_message(message)
         , m_footer(footer)
-    {
-    }
+    { }
 
     const QString& message() const noexcept { return m_message; }
     const QString& footer() const noexcept { return m_footer; }

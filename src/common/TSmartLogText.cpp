@@ -1,7 +1,7 @@
 #include "common/TSmartLogText.h"
 
-#include "common/Cp1250.h"
 #include "common/CommonUtils.h"
+#include "common/Cp1250.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "database/PasswordCrypto.h"
 
-#include "common/Cp1250.h"
 #include "common/CommonUtils.h"
+#include "common/Cp1250.h"
 #include "common/Errors.h"
 
 #include <openssl/evp.h>

@@ -1,13 +1,13 @@
 #include "database/TDM.h"
 
+#include "common/Errors.h"
+#include "common/MessageDialogs.h"
+#include "common/TIniFile.h"
 #include "database/TAppDefaults.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
 #include "database/rules/TMasterDataRules.h"
 #include "database/rules/TWorkRules.h"
-#include "common/Errors.h"
-#include "common/MessageDialogs.h"
-#include "common/TIniFile.h"
 
 #include <QDir>
 #include <QFile>

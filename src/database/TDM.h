@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common/TLogFN.h"
 #include "database/TDataModuleTypes.h"
 #include "database/TMyConnection.h"
 #include "database/TMyHelper.h"
 #include "database/TUserData.h"
 #include "database/dataset/TDataSet.h"
-#include "common/TLogFN.h"
 
 #include <QColor>
 #include <QString>

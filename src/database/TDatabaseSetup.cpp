@@ -1,8 +1,8 @@
 #include "database/TDatabaseSetup.h"
 
+#include "common/Errors.h"
 #include "database/TMyConnection.h"
 #include "database/TSqlScriptRunner.h"
-#include "common/Errors.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,12 +1,13 @@
 #include "database/TMyHelper.h"
 
+#include "common/CommonUtils.h"
 #include "common/Cp1250.h"
+#include "common/Errors.h"
+#include "common/TIniFile.h"
 #include "database/PasswordCrypto.h"
 #include "database/TAppDefaults.h"
 #include "database/TMyConnection.h"
 #include "database/TSqlScriptRunner.h"
-#include "common/Errors.h"
-#include "common/TIniFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,17 +16,6 @@
 namespace {
 
 const QString kConnect = QStringLiteral("connect");
-
-qlonglong toLongLongChecked(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::Double)
-        return static_cast<qlonglong>(v.toDouble());
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (!ok && !v.isNull())
-        throw TError(QStringLiteral("Wartość %1 nie jest liczbą całkowitą.").arg(v.toString()));
-    return n;
-}
 
 QVariant firstValue(const TExecResult& r)
 {
@@ -92,42 +82,7 @@ bool TMyHelper::ConnectFromIni(TMyConnection& connection, const QString& iniFile
 
 QString TMyHelper::Format(const QString& format, const QVariantList& args)
 {
-    QString out;
-    out.reserve(format.size() + 16 * args.size());
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c != u'%') {
-            out += c;
-            continue;
-        }
-        if (i + 1 >= format.size())
-            throw TError(QStringLiteral("Nieprawidłowy format zapytania: %1").arg(format));
-        const QChar spec = format.at(++i);
-        if (spec == u'%') {
-            out += u'%';
-            continue;
-        }
-        if (next >= args.size())
-            throw TError(QStringLiteral("Za mało argumentów formatu zapytania: %1").arg(format));
-        const QVariant& arg = args.at(next++);
-        switch (spec.unicode()) {
-        case u'd':
-            out += QString::number(toLongLongChecked(arg));
-            break;
-        case u's':
-            out += arg.toString();
-            break;
-        case u'f':
-            out += QString::number(arg.toDouble(), 'f', 2);
-            break;
-        default:
-            throw TError(QStringLiteral("Nieprawidłowy format zapytania: %1").arg(format));
-        }
-    }
-    if (next != args.size())
-        throw TError(QStringLiteral("Za dużo argumentów formatu zapytania: %1").arg(format));
-    return out;
+    return CommonUtils::Format(format, args);
 }
 
 QVariant TMyHelper::Query(const QString& statement)
@@ -178,7 +133,7 @@ TIndexedList TMyHelper::IndexedList(const QString& statement)
     for (const auto& row : r.first().rows) {
         if (row.size() < 2)
             throw TError(QStringLiteral("Zapytanie listy musi zwracać dwie kolumny."));
-        list.append({toLongLongChecked(row.at(0)), row.at(1).toString()});
+        list.append({CommonUtils::ToLongLongChecked(row.at(0)), row.at(1).toString()});
     }
     return list;
 }
@@ -220,7 +175,7 @@ TSqlParams TMyHelper::callParams(const QVariantList& values)
             bound = v;
             break;
         default:
-            bound = v.isValid() && !v.isNull() ? QVariant(toLongLongChecked(v)) : QVariant();
+            bound = v.isValid() && !v.isNull() ? QVariant(CommonUtils::ToLongLongChecked(v)) : QVariant();
             break;
         }
         params.bind(QStringLiteral("p%1").arg(i), bound);

@@ -1,9 +1,9 @@
 #include "database/TOperatorLogin.h"
 
 #include "common/Cp1250.h"
+#include "common/Errors.h"
 #include "database/TMyConnection.h"
 #include "database/TMyHelper.h"
-#include "common/Errors.h"
 
 namespace {
 

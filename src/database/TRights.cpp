@@ -1,7 +1,7 @@
 #include "database/TRights.h"
 
-#include "database/dataset/TDataSet.h"
 #include "common/Errors.h"
+#include "database/dataset/TDataSet.h"
 
 bool TRights::CanWrite(const TUserData& user)
 {

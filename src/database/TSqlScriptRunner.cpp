@@ -1,9 +1,9 @@
 #include "database/TSqlScriptRunner.h"
 
 #include "common/Cp1250.h"
+#include "common/Errors.h"
 #include "database/TMyConnection.h"
 #include "database/TSqlText.h"
-#include "common/Errors.h"
 
 #include <QFile>
 #include <QStringDecoder>

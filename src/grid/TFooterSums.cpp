@@ -1,8 +1,8 @@
 #include "grid/TFooterSums.h"
 
-#include "grid/TNumberFormat.h"
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
+#include "grid/TNumberFormat.h"
 
 #include <QDate>
 #include <QTime>

@@ -40,7 +40,7 @@ void TestIniFile::readsWindowsFile()
     QCOMPARE(ini.ReadString(u"main"_qs, u"lastlogin"_qs), u"Łukasz"_qs);
     QCOMPARE(ini.ReadBool(u"Work"_qs, u"Filter"_qs), true);
     QCOMPARE(ini.ReadDate(u"Work"_qs, u"Od"_qs), QDate(2013, 5, 31));
-    QCOMPARE(ini.ReadSection(u"WORK"_qs), (QStringList{u"Filter"_qs, u"Od"_qs}));
+    QCOMPARE(ini.ReadSection(u"WORK"_qs), (QStringList {u"Filter"_qs, u"Od"_qs}));
     QVERIFY(ini.SectionExists(u"Main"_qs));
     QVERIFY(!ini.ValueExists(u"Main"_qs, u"Other"_qs));
 }
@@ -76,10 +76,10 @@ void TestIniFile::writesKeepOtherLines()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(Cp1250::decode(f.readAll()),
-             u"; mine\r\n[A]\r\nx=zmiana ż\r\nnew=n\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nflag=0\r\nday=2024-02-29\r\n"_qs);
+        u"; mine\r\n[A]\r\nx=zmiana ż\r\nnew=n\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nflag=0\r\nday=2024-02-29\r\n"_qs);
     ini.DeleteKey(u"A"_qs, u"new"_qs);
     ini.EraseSection(u"B"_qs);
-    QCOMPARE(ini.ReadSection(u"A"_qs), QStringList{u"x"_qs});
+    QCOMPARE(ini.ReadSection(u"A"_qs), QStringList {u"x"_qs});
     QVERIFY(!ini.SectionExists(u"B"_qs));
     QCOMPARE(ini.ReadBool(u"C"_qs, u"flag"_qs, true), false);
 }

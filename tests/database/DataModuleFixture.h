@@ -6,10 +6,10 @@
 
 #include "TestDatabase.h"
 
+#include "common/Errors.h"
 #include "database/TDM.h"
 #include "database/TMyHelper.h"
 #include "database/dataset/TDataSet.h"
-#include "common/Errors.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,10 +1,10 @@
 #include "TestDatabase.h"
 
 #include "common/Cp1250.h"
+#include "common/TIniFile.h"
 #include "database/PasswordCrypto.h"
 #include "database/TDbError.h"
 #include "database/TMyHelper.h"
-#include "common/TIniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

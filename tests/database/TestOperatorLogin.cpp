@@ -2,10 +2,10 @@
 #include "TestDatabase.h"
 
 #include "common/Cp1250.h"
+#include "common/Errors.h"
 #include "database/TOperatorLogin.h"
 #include "database/TRights.h"
 #include "database/dataset/TDataSet.h"
-#include "common/Errors.h"
 
 #include <QCryptographicHash>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "ErrorOf.h"
 #include "common/Cp1250.h"
-#include "database/PasswordCrypto.h"
 #include "common/Errors.h"
+#include "database/PasswordCrypto.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

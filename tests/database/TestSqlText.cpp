@@ -1,5 +1,5 @@
-#include "database/TSqlText.h"
 #include "common/Errors.h"
+#include "database/TSqlText.h"
 
 #include <QTest>
 

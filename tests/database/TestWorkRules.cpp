@@ -4,8 +4,8 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
-#include "database/TDbError.h"
 #include "common/TClock.h"
+#include "database/TDbError.h"
 
 #include <QTest>
 

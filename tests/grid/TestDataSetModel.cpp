@@ -3,8 +3,8 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
-#include "grid/TDataSetModel.h"
 #include "common/Errors.h"
+#include "grid/TDataSetModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
+#include "common/Errors.h"
 #include "database/dataset/TFieldDef.h"
 #include "grid/TFilterText.h"
 #include "grid/TFooterSums.h"
 #include "grid/TNumberFormat.h"
-#include "common/Errors.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 
+#include "common/Errors.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
-#include "common/Errors.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

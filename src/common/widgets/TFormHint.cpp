@@ -1,7 +1,7 @@
 #include "common/widgets/TFormHint.h"
 
-#include "common/Cp1250.h"
 #include "common/CommonUtils.h"
+#include "common/Cp1250.h"
 #include "common/widgets/ShellLook.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "common/widgets/TFrameSmartLog.h"
 
-#include "database/TMyHelper.h"
+#include "common/CommonUtils.h"
 #include "common/Errors.h"
 #include "common/FileDialogs.h"
 #include "common/MessageDialogs.h"
@@ -86,7 +86,7 @@ void TFrameSmartLog::Log(const QString& s, TLogMergeType lmt)
 
 void TFrameSmartLog::Log(const QString& fmt, const QVariantList& args, TLogMergeType lmt)
 {
-    Log(TMyHelper::Format(fmt, args), lmt);
+    Log(CommonUtils::Format(fmt, args), lmt);
 }
 
 void TFrameSmartLog::SaveToFile(const QString& fileName) const

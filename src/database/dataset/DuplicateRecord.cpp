@@ -1,6 +1,8 @@
+#include "database/dataset/DuplicateRecord.h"
+
+#include "common/CommonUtils.h"
 #include "database/dataset/TDataSet.h"
 #include "database/dataset/TFieldValue.h"
-#include "common/CommonUtils.h"
 
 namespace CommonUtils {
 

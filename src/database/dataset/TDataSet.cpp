@@ -1,8 +1,8 @@
 #include "database/dataset/TDataSet.h"
 
+#include "common/Errors.h"
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSetPrivate.h"
-#include "common/Errors.h"
 
 TDataSet::TDataSet(const QString& name, QObject* parent)
     : QObject(parent)

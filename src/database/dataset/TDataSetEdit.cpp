@@ -1,9 +1,9 @@
 // Values and editing of a dataset: the edit buffer, SetValue, Append, Edit,
 // Post, Cancel and Delete with their events.
+#include "common/Errors.h"
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSetPrivate.h"
 #include "database/dataset/TFieldValue.h"
-#include "common/Errors.h"
 
 // ---- values ----
 

@@ -1,9 +1,9 @@
 // Questions a dataset answers over its whole filtered set in SQL, and the
 // searches that walk its rows.
+#include "common/Errors.h"
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSetPrivate.h"
 #include "database/dataset/TFieldValue.h"
-#include "common/Errors.h"
 
 QList<QPair<QVariant, QString>> TDataSet::LookupList(const QString& field) const
 {

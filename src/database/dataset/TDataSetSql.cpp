@@ -1,10 +1,10 @@
 // How a dataset reads its rows: the SQL around its query, lookups and
 // calculated fields.
+#include "common/Errors.h"
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSetPrivate.h"
 #include "database/dataset/TFieldValue.h"
 #include "database/dataset/TFilterExpression.h"
-#include "common/Errors.h"
 
 #include <mysql.h>
 

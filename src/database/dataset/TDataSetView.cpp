@@ -2,10 +2,10 @@
 // Each change reads the rows again; a change that cannot be applied is undone.
 #include "database/dataset/TDataSet.h"
 
-#include "database/dataset/TDataSetPrivate.h"
-#include "database/dataset/TFieldValue.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
+#include "database/dataset/TDataSetPrivate.h"
+#include "database/dataset/TFieldValue.h"
 
 #include <utility>
 

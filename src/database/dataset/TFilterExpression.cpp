@@ -1,7 +1,7 @@
 #include "database/dataset/TFilterExpression.h"
 
-#include "database/dataset/TFieldValue.h"
 #include "common/Errors.h"
+#include "database/dataset/TFieldValue.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #include "database/dataset/TRecord.h"
 
-#include "database/dataset/TFieldList.h"
 #include "common/Errors.h"
+#include "database/dataset/TFieldList.h"
 
 TRecord::TRecord(std::shared_ptr<const TFieldList> fields, QList<QVariant> values)
     : m_fields(std::move(fields))

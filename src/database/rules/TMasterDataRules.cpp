@@ -1,11 +1,11 @@
 #include "database/rules/TMasterDataRules.h"
 
-#include "database/TDM.h"
-#include "database/dataset/TDataSet.h"
-#include "database/dataset/TRecord.h"
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
+#include "database/TDM.h"
+#include "database/dataset/TDataSet.h"
+#include "database/dataset/TRecord.h"
 
 #include <QTime>
 

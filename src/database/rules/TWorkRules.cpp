@@ -1,12 +1,12 @@
 #include "database/rules/TWorkRules.h"
 
-#include "database/TDM.h"
-#include "database/dataset/TDataSet.h"
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "common/Progress.h"
 #include "common/TClock.h"
+#include "database/TDM.h"
+#include "database/dataset/TDataSet.h"
 
 #include <QTime>
 

@@ -1,12 +1,12 @@
 #include "grid/export/ExportGrid.h"
 
-#include "grid/export/ExportSources.h"
-#include "grid/export/TExportFile.h"
-#include "grid/export/TExportTable.h"
 #include "common/CommonUtils.h"
 #include "common/FileDialogs.h"
 #include "common/MessageDialogs.h"
 #include "common/TClock.h"
+#include "grid/export/ExportSources.h"
+#include "grid/export/TExportFile.h"
+#include "grid/export/TExportTable.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "grid/export/TExportFile.h"
 
+#include "common/Errors.h"
 #include "grid/export/TExportTable.h"
 #include "grid/export/THtmlExportWriter.h"
 #include "grid/export/TTextExportWriter.h"
 #include "grid/export/TXlsExportWriter.h"
 #include "grid/export/TXlsxExportWriter.h"
 #include "grid/export/TXmlExportWriter.h"
-#include "common/Errors.h"
 
 #include <QDir>
 #include <QFileInfo>

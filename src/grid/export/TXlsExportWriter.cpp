@@ -1,9 +1,9 @@
 #include "grid/export/TXlsExportWriter.h"
 
+#include "common/Errors.h"
 #include "grid/export/TExportStream.h"
 #include "grid/export/TExportTable.h"
 #include "grid/export/TXlsWriter.h"
-#include "common/Errors.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "grid/widgets/TColumnFilterMenu.h"
 
+#include "common/TClock.h"
 #include "database/dataset/TDataSet.h"
 #include "grid/TFilterText.h"
-#include "common/TClock.h"
 
 #include <QSet>
 #include <QTime>

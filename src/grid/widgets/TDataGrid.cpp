@@ -1,12 +1,12 @@
 #include "grid/widgets/TDataGrid.h"
 
+#include "common/Errors.h"
+#include "common/MessageDialogs.h"
 #include "grid/TDataSetModel.h"
 #include "grid/widgets/TColumnFilterMenu.h"
 #include "grid/widgets/TGridDelegate.h"
 #include "grid/widgets/TGridFooterBar.h"
 #include "grid/widgets/TGridView.h"
-#include "common/Errors.h"
-#include "common/MessageDialogs.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "grid/widgets/TGridDelegate.h"
 
-#include "grid/TDataSetModel.h"
 #include "common/TClock.h"
 #include "common/widgets/ShellLook.h"
+#include "grid/TDataSetModel.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "shell/widgets/TFormFirstAdmin.h"
 
-#include "database/TOperatorLogin.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "common/widgets/PasswordEdit.h"
 #include "common/widgets/ShellLook.h"
+#include "database/TOperatorLogin.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

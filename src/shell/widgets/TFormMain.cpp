@@ -1,13 +1,13 @@
 #include "shell/widgets/TFormMain.h"
 
-#include "database/TDM.h"
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "common/Progress.h"
 #include "common/TIniFile.h"
-#include "shell/TMainMenuLayout.h"
 #include "common/widgets/ShellLook.h"
+#include "database/TDM.h"
+#include "shell/TMainMenuLayout.h"
 #include "shell/widgets/TWindowRegistry.h"
 
 #include <QCloseEvent>

@@ -4,10 +4,11 @@
 #include "ErrorOf.h"
 #include "TestDatabase.h"
 
-#include "database/TDbError.h"
-#include "database/dataset/TDataSet.h"
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
+#include "database/TDbError.h"
+#include "database/dataset/DuplicateRecord.h"
+#include "database/dataset/TDataSet.h"
 
 #include <QSignalSpy>
 #include <QTest>

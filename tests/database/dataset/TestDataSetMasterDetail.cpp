@@ -4,8 +4,8 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
-#include "database/dataset/TDataSet.h"
 #include "common/Errors.h"
+#include "database/dataset/TDataSet.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "ErrorOf.h"
 
-#include "database/dataset/TFilterExpression.h"
 #include "common/Errors.h"
+#include "database/dataset/TFilterExpression.h"
 
 #include <QDate>
 #include <QTest>

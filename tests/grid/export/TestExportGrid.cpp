@@ -1,9 +1,9 @@
 #include "ErrorOf.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedFileDialogs.h"
+#include "common/TClock.h"
 #include "grid/export/ExportGrid.h"
 #include "grid/export/TExportTable.h"
-#include "common/TClock.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedFileDialogs.h"
 #include "TestDatabase.h"
+#include "common/TClock.h"
 #include "database/dataset/TDataSet.h"
 #include "grid/export/ExportGrid.h"
 #include "grid/export/ExportSources.h"
 #include "grid/export/TExportFile.h"
-#include "common/TClock.h"
 
 #include <QDir>
 #include <QJsonArray>

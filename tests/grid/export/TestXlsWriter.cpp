@@ -1,7 +1,7 @@
 #include "ExportReader.h"
+#include "common/Errors.h"
 #include "grid/export/TCompoundFileWriter.h"
 #include "grid/export/TXlsWriter.h"
-#include "common/Errors.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

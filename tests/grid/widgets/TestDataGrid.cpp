@@ -4,12 +4,12 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
+#include "common/Errors.h"
+#include "common/TClock.h"
 #include "grid/TDataSetModel.h"
 #include "grid/widgets/TColumnFilterMenu.h"
 #include "grid/widgets/TDataGrid.h"
 #include "grid/widgets/TGridView.h"
-#include "common/Errors.h"
-#include "common/TClock.h"
 
 #include <QApplication>
 #include <QComboBox>

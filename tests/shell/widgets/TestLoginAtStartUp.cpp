@@ -2,10 +2,10 @@
 #include "TestDatabase.h"
 
 #include "common/Cp1250.h"
+#include "common/TIniFile.h"
 #include "database/TDM.h"
 #include "database/TOperatorLogin.h"
 #include "database/dataset/TDataSet.h"
-#include "common/TIniFile.h"
 #include "shell/widgets/LoginAtStartUp.h"
 
 #include <QApplication>

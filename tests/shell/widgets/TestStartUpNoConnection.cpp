@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
-#include "database/TEmbeddedServer.h"
 #include "common/TIniFile.h"
+#include "database/TEmbeddedServer.h"
 #include "shell/widgets/TStartUp.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
+#include "common/Errors.h"
 #include "database/TDM.h"
 #include "database/TEmbeddedServer.h"
-#include "common/Errors.h"
 #include "shell/widgets/TWindowRegistry.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "grid/export/widgets/ExportGridView.h"
 
-#include "grid/widgets/TDataGrid.h"
 #include "grid/export/ExportGrid.h"
 #include "grid/export/TExportTable.h"
+#include "grid/widgets/TDataGrid.h"
 
 bool ExportGrid(TDataGrid& grid, const QString& prefix, int format)
 {

@@ -2,12 +2,12 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedFileDialogs.h"
 #include "TestDatabase.h"
+#include "common/TClock.h"
 #include "database/dataset/TDataSet.h"
-#include "grid/widgets/TDataGrid.h"
-#include "grid/widgets/TGridView.h"
 #include "grid/export/ExportGrid.h"
 #include "grid/export/widgets/ExportGridView.h"
-#include "common/TClock.h"
+#include "grid/widgets/TDataGrid.h"
+#include "grid/widgets/TGridView.h"
 
 #include <QHeaderView>
 #include <QTemporaryDir>
