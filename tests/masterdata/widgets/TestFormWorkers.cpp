@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(TModalResult)
+
 class TestFormWorkers : public QObject
 {
     Q_OBJECT
@@ -236,7 +238,7 @@ void TestFormWorkers::exportByShortcut()
     fx->addWorker(u"Anna"_s, u"Nowak"_s);
     openWindow();
     files.acceptProposed(dir.path());
-    dialogs.answerNext(TModalResult::No); // do not open the file
+    dialogs.answerNext(TModalResult::Cancel); // do not open the file
     form->grid()->view()->setFocus();
     QTest::keyClick(form->grid()->view(), Qt::Key_2, Qt::ControlModifier);
     QCOMPARE(files.count(), 1);
