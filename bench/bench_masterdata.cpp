@@ -130,7 +130,8 @@ int main(int argc, char* argv[])
         plain.execute(QStringLiteral("START TRANSACTION"));
         for (qsizetype i = 0; i < ids.size(); ++i) {
             if (ids.at(i).toLongLong() > i + 1)
-                plain.execute(QStringLiteral("UPDATE Worker SET ID = %1 WHERE ID = %2").arg(i + 1).arg(ids.at(i).toLongLong()));
+                plain.execute(
+                    QStringLiteral("UPDATE Worker SET ID = %1 WHERE ID = %2").arg(i + 1).arg(ids.at(i).toLongLong()));
         }
         plain.execute(QStringLiteral("COMMIT"));
         const double plainRenumber = seconds(t);

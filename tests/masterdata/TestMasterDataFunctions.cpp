@@ -12,7 +12,7 @@
 
 #include <QTest>
 
-#include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 

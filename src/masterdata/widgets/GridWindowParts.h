@@ -18,8 +18,8 @@ class TDataGrid;
 bool RunCommand(const std::function<void()>& command);
 
 /// Adds an entry to menu; its hint repeats its caption.
-QAction* AddMenuEntry(QMenu* menu, const QString& objectName, const QString& caption,
-    const QKeySequence& shortcut = {});
+QAction* AddMenuEntry(
+    QMenu* menu, const QString& objectName, const QString& caption, const QKeySequence& shortcut = {});
 
 /// The "Eksport" menu: "Plik MS Excel (XLS)" (Ctrl+1, objectName bExportXLS)
 /// and "Plik tekstowy (TXT)" (Ctrl+2, bExportTXT) export the grid with the

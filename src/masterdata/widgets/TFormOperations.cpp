@@ -70,8 +70,8 @@ void TFormOperations::buildGrids()
 
     tvOperations = new TDataGrid;
     tvOperations->setObjectName(u"tvOperations"_s);
-    tvOperations->setDataSet(DM.mtOperation.get(),
-        {u"ID"_s, u"Product_ID"_s, u"Numer"_s, u"Name"_s, u"Time"_s, u"Rate"_s, u"TxR"_s});
+    tvOperations->setDataSet(
+        DM.mtOperation.get(), {u"ID"_s, u"Product_ID"_s, u"Numer"_s, u"Name"_s, u"Time"_s, u"Rate"_s, u"TxR"_s});
     tvOperations->setColumnVisible(u"ID"_s, false);
     tvOperations->setColumnVisible(u"Product_ID"_s, false);
     tvOperations->setColumnWidth(u"Numer"_s, 40);

@@ -112,8 +112,8 @@ void TestFormOperations::looksAsSpecified()
     openWindow();
     QCOMPARE(form->windowTitle(), u"Produkty i czynności"_s);
     QCOMPARE(form->findChild<QLabel*>(u"lProducts"_s)->text(), u"Lista produktów"_s);
-    QCOMPARE(form->findChild<QLabel*>(u"lOperations"_s)->text(),
-        u"Czynności wchodzące w skład zaznaczonego produktu"_s);
+    QCOMPARE(
+        form->findChild<QLabel*>(u"lOperations"_s)->text(), u"Czynności wchodzące w skład zaznaczonego produktu"_s);
     QCOMPARE(form->findChild<QSplitter*>(u"splitter"_s)->handleWidth(), 8);
     QStringList entries;
     for (QAction* action : form->menuBar()->actions().first()->menu()->actions())
@@ -148,7 +148,7 @@ void TestFormOperations::operationsFollowTheFocusedProductWhileOpen()
     QCOMPARE(operation.Value(u"Name"_s).toString(), u"Szlif"_s);
 
     form->close();
-    QCOMPARE(operation.Master(), nullptr);
+    QVERIFY(!operation.Master());
     QCOMPARE(operation.RecordCount(), 3);
     QVERIFY(ShowActive(form.get()));
     QCOMPARE(operation.Master(), fx->dm->mtProduct.get());

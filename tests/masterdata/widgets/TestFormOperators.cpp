@@ -116,8 +116,8 @@ void TestFormOperators::looksAsSpecified()
     QCOMPARE(form->windowTitle(), u"Operatorzy"_s);
     QCOMPARE(form->menuBar()->actions().size(), 1);
     QCOMPARE(form->menuBar()->actions().first()->text(), u"Eksport"_s);
-    QCOMPARE(form->grid()->visibleFieldNames(),
-        (QStringList {u"ID"_s, u"Login"_s, u"Pass"_s, u"Rights"_s, u"Active"_s}));
+    QCOMPARE(
+        form->grid()->visibleFieldNames(), (QStringList {u"ID"_s, u"Login"_s, u"Pass"_s, u"Rights"_s, u"Active"_s}));
     const QModelIndex pass = form->grid()->model()->index(0, 2);
     QCOMPARE(pass.data().toString(), QString(storedPass(admin).size(), u'*'));
     form->grid()->refreshFooter();
@@ -216,7 +216,7 @@ void TestFormOperators::onlyAdministratorsSeeTheWindow()
     form->show();
     QTRY_VERIFY(!form->isVisible());
     QCOMPARE(dialogs.messages(), QStringList {u"Okno operatorów jest dostępne tylko dla administratorów."_s});
-    QCOMPARE(form->grid()->dataSet(), nullptr);
+    QVERIFY(!form->grid()->dataSet());
 }
 
 QTEST_MAIN(TestFormOperators)

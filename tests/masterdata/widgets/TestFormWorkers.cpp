@@ -105,8 +105,7 @@ void TestFormWorkers::looksAsSpecified()
     QCOMPARE(Entry(form.get(), u"bRenumWorkers"_s)->text(), u"Przenumeruj pracowników"_s);
     QCOMPARE(Entry(form.get(), u"bExportXLS"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
     QCOMPARE(Entry(form.get(), u"bExportTXT"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
-    QCOMPARE(form->grid()->visibleFieldNames(),
-        (QStringList {u"ID"_s, u"FirstName"_s, u"LastName"_s, u"Active"_s}));
+    QCOMPARE(form->grid()->visibleFieldNames(), (QStringList {u"ID"_s, u"FirstName"_s, u"LastName"_s, u"Active"_s}));
     QCOMPARE(form->grid()->emptyText(), u"<Brak zdefiniowanych pracowników>"_s);
     SaveShot(form.get(), u"FormWorkers"_s);
 }
@@ -124,8 +123,8 @@ void TestFormWorkers::addEditAndSearchByKeyboard()
     TypeText(form.get(), u"Żak"_s);
     PressKey(form.get(), Qt::Key_Return);
     clickNav("navPost");
-    QCOMPARE(fx->my().Query(u"SELECT CONCAT(FirstName, '/', LastName, '/', Active) FROM Worker WHERE ID = 2"_s)
-                 .toString(),
+    QCOMPARE(
+        fx->my().Query(u"SELECT CONCAT(FirstName, '/', LastName, '/', Active) FROM Worker WHERE ID = 2"_s).toString(),
         u"Łucja/Żak/1"_s);
 
     focusCell(0, u"LastName"_s);
@@ -164,14 +163,13 @@ void TestFormWorkers::deleteWorker_data()
     QTest::addColumn<TModalResult>("answer");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("two entries") << 2 << TModalResult::Ok
-                                 << QStringList {u"Zaznaczony pracownik posiada 2 rekordy."_s} << false;
+    QTest::newRow("two entries") << 2 << TModalResult::Ok << QStringList {u"Zaznaczony pracownik posiada 2 rekordy."_s}
+                                 << false;
     QTest::newRow("five entries") << 5 << TModalResult::Ok
                                   << QStringList {u"Zaznaczony pracownik posiada 5 rekordów."_s} << false;
     QTest::newRow("declined") << 0 << TModalResult::Cancel << QStringList {u"Czy na pewno usunąć pracownika?"_s}
                               << false;
-    QTest::newRow("confirmed") << 0 << TModalResult::Ok << QStringList {u"Czy na pewno usunąć pracownika?"_s}
-                               << true;
+    QTest::newRow("confirmed") << 0 << TModalResult::Ok << QStringList {u"Czy na pewno usunąć pracownika?"_s} << true;
 }
 
 void TestFormWorkers::deleteWorker()
@@ -197,8 +195,8 @@ void TestFormWorkers::deleteWorker()
     else
         QCOMPARE(dialogs.last().footer, u"Nowak Anna"_s);
     QCOMPARE(fx->my().Query(u"SELECT COUNT(*) FROM Worker WHERE ID = %d"_s, anna).toInt(), deleted ? 0 : 1);
-    QCOMPARE(progress.texts(),
-        deleted ? (QStringList {u"Usuwanie pracownika: Nowak Anna"_s, QString()}) : QStringList());
+    QCOMPARE(
+        progress.texts(), deleted ? (QStringList {u"Usuwanie pracownika: Nowak Anna"_s, QString()}) : QStringList());
     QCOMPARE(fx->dm->mtWorker->RecordCount(), deleted ? 1 : 2);
 }
 
@@ -266,7 +264,8 @@ void TestFormWorkers::readOnlyOperatorChangesNothing()
     PressKey(form.get(), Qt::Key_Return);
     form->bRenumWorkersClick();
     form->bDelWorkerClick();
-    QCOMPARE(dialogs.messages(), (QStringList {u"Brak uprawnień do zmiany danych."_s, u"Brak uprawnień do zmiany danych."_s}));
+    QCOMPARE(dialogs.messages(),
+        (QStringList {u"Brak uprawnień do zmiany danych."_s, u"Brak uprawnień do zmiany danych."_s}));
     QCOMPARE(fx->my().Query(u"SELECT CONCAT(ID, LastName) FROM Worker"_s).toString(), u"3Nowak"_s);
 }
 
