@@ -67,6 +67,7 @@ qlonglong TProductFunctions::CopyFocusedProduct()
 void TProductFunctions::DeleteFocusedProduct()
 {
     TRights::RequireWrite(m_dm.LoggedUser);
+    PostPendingEdit(*m_dm.mtWork); // an entry left open in the work register counts too
     const qlonglong id = focusedProduct();
     const QString name = focusedName();
     const int n = m_dm.CountWorkForProduct(id);
@@ -97,6 +98,7 @@ void TProductFunctions::DeleteProductWithOperations(qlonglong productID)
 void TProductFunctions::DeleteFocusedProductOperations()
 {
     TRights::RequireWrite(m_dm.LoggedUser);
+    PostPendingEdit(*m_dm.mtWork); // an entry left open in the work register counts too
     const qlonglong id = focusedProduct();
     if (m_dm.CountProductOps(id) == 0) {
         ShowInfo(u"Produkt nie posiada operacji."_s);

@@ -19,7 +19,9 @@ void TWorkerFunctions::DeleteFocusedWorker()
 {
     TDataSet& worker = *m_dm.mtWorker;
     TRights::RequireWrite(m_dm.LoggedUser);
-    // A worker typed a moment ago is saved first, so that it has an ID to delete by.
+    // A worker typed a moment ago is saved first, so that it has an ID to delete by;
+    // so is an entry left open in the work register, so that the count sees it.
+    PostPendingEdit(*m_dm.mtWork);
     PostPendingEdit(worker);
     m_dm.AbortIfNoRecordSelected(worker, u"Nie wybrano pracownika."_s);
     const QString name = worker.Value(u"Name"_s).toString();
@@ -43,6 +45,8 @@ void TWorkerFunctions::DeleteFocusedWorker()
 int TWorkerFunctions::RenumberWorkers()
 {
     TRights::RequireWrite(m_dm.LoggedUser);
+    // An entry left open in the work register would be saved later under an old number.
+    PostPendingEdit(*m_dm.mtWork);
     PostPendingEdit(*m_dm.mtWorker);
     const int n = RenumberInTransaction();
     ShowInfo(u"Zmieniono : %1 %2."_s.arg(n).arg(CommonUtils::NounForCount(n, u"rekord"_s)));

@@ -195,7 +195,7 @@ void TestMasterDataFunctions::operationsInUseAreNotDeleted()
         fx->addWork(QDate(2026, 3, 2).addDays(i), worker, u"P"_s, used);
     focusProduct(chair);
 
-    QVERIFY(ErrorOf([&] { TProductFunctions(*fx->dm).DeleteFocusedProductOperations(); }).isEmpty());
+    QVERIFY_THROWS_EXCEPTION(TAbort, TProductFunctions(*fx->dm).DeleteFocusedProductOperations());
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.last().kind, DialogKind::Warning);
     QCOMPARE(dialogs.last().message, message);

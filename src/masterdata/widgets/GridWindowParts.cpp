@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "grid/export/widgets/ExportGridView.h"
+#include "grid/widgets/TDataGrid.h"
 
 #include <QAction>
 #include <QMenu>

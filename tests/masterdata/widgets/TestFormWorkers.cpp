@@ -5,6 +5,7 @@
 #include "ScriptedFileDialogs.h"
 #include "TestDatabase.h"
 
+#include "grid/TDataSetModel.h"
 #include "grid/widgets/TDataGrid.h"
 #include "grid/widgets/TGridView.h"
 #include "masterdata/widgets/TFormWorkers.h"
