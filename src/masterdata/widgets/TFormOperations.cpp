@@ -65,6 +65,11 @@ void TFormOperations::buildGrids()
     tvProducts->setColumnFocusable(u"ID"_s, false);
     tvProducts->setHeaderAlignment(u"ID"_s, Qt::AlignCenter);
     tvProducts->setHeaderAlignment(u"Active"_s, Qt::AlignCenter);
+    // Widths that show every column in the window's initial size.
+    tvProducts->setColumnWidth(u"ID"_s, 40);
+    tvProducts->setColumnWidth(u"Name"_s, 200);
+    tvProducts->setColumnWidth(u"Symbol"_s, 70);
+    tvProducts->setColumnWidth(u"Date"_s, 80);
     tvProducts->setColumnWidth(u"Active"_s, 64);
     tvProducts->setEmptyText(u"<Brak produktów>"_s);
 
@@ -74,8 +79,12 @@ void TFormOperations::buildGrids()
         DM.mtOperation.get(), {u"ID"_s, u"Product_ID"_s, u"Numer"_s, u"Name"_s, u"Time"_s, u"Rate"_s, u"TxR"_s});
     tvOperations->setColumnVisible(u"ID"_s, false);
     tvOperations->setColumnVisible(u"Product_ID"_s, false);
-    tvOperations->setColumnWidth(u"Numer"_s, 40);
+    // "Numer" needs a little more than 40 px to be read whole in this font.
+    tvOperations->setColumnWidth(u"Numer"_s, 48);
+    tvOperations->setColumnWidth(u"Name"_s, 196);
     tvOperations->setColumnWidth(u"Time"_s, 80);
+    tvOperations->setColumnWidth(u"Rate"_s, 66);
+    tvOperations->setColumnWidth(u"TxR"_s, 66);
     tvOperations->setHeaderAlignment(u"Time"_s, Qt::AlignCenter);
     tvOperations->setHeaderAlignment(u"Rate"_s, Qt::AlignRight | Qt::AlignVCenter);
     tvOperations->setHeaderAlignment(u"TxR"_s, Qt::AlignRight | Qt::AlignVCenter);

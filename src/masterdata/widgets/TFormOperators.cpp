@@ -55,7 +55,9 @@ void TFormOperators::bindGrid()
     tvOperators->setHeaderAlignment(u"ID"_s, Qt::AlignCenter);
     tvOperators->setHeaderAlignment(u"Rights"_s, Qt::AlignCenter);
     tvOperators->setHeaderAlignment(u"Active"_s, Qt::AlignCenter);
+    tvOperators->setColumnWidth(u"ID"_s, 40);
     tvOperators->setColumnWidth(u"Login"_s, 96);
+    tvOperators->setColumnWidth(u"Rights"_s, 90);
     tvOperators->setColumnWidth(kPass, 160);
     tvOperators->setColumnWidth(u"Active"_s, 64);
     tvOperators->setColumnMasked(kPass, true);

@@ -27,6 +27,10 @@ TFormWorkers::TFormWorkers(TDM& dm, QWidget* parent)
     tvWorkers->setColumnFocusable(u"ID"_s, false);
     tvWorkers->setHeaderAlignment(u"ID"_s, Qt::AlignCenter);
     tvWorkers->setHeaderAlignment(u"Active"_s, Qt::AlignCenter);
+    // Widths that show every column in the window's initial size.
+    tvWorkers->setColumnWidth(u"ID"_s, 40);
+    tvWorkers->setColumnWidth(u"FirstName"_s, 120);
+    tvWorkers->setColumnWidth(u"LastName"_s, 140);
     tvWorkers->setColumnWidth(u"Active"_s, 48);
     tvWorkers->setNavigatorButtons(kAllNavButtons & ~TNavButtons(TNavButton::Filter));
     tvWorkers->setEmptyText(u"<Brak zdefiniowanych pracowników>"_s);
