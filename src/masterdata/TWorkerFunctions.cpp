@@ -48,7 +48,12 @@ int TWorkerFunctions::RenumberWorkers()
     // An entry left open in the work register would be saved later under an old number.
     PostPendingEdit(*m_dm.mtWork);
     PostPendingEdit(*m_dm.mtWorker);
-    const int n = RenumberInTransaction();
+    int n = 0;
+    {
+        // Every work entry moves with its worker: at a million entries this takes a while.
+        TProgressScope progress(u"Przenumerowywanie pracowników"_s);
+        n = RenumberInTransaction();
+    }
     ShowInfo(u"Zmieniono : %1 %2."_s.arg(n).arg(CommonUtils::NounForCount(n, u"rekord"_s)));
     if (n > 0) {
         m_dm.mtWorker->Refresh();

@@ -107,9 +107,11 @@ void TestMasterDataFunctions::renumberingMovesWorkEntriesAlong()
     const qlonglong ewaWork = fx->addWork(day, 8, u"C"_s);
     fx->refreshAll();
 
+    TRecordingProgress progress;
     TWorkerFunctions functions(*fx->dm);
     QCOMPARE(functions.RenumberWorkers(), 3);
     QCOMPARE(dialogs.last().message, u"Zmieniono : 3 rekordy."_s);
+    QCOMPARE(progress.texts(), (QStringList {u"Przenumerowywanie pracowników"_s, QString()}));
     QCOMPARE(ids(u"SELECT ID FROM Worker ORDER BY ID"_s), (QList<qlonglong> {1, 2, 3}));
     QCOMPARE(fx->column(u"Work"_s, annaWork, u"Worker_ID"_s).toLongLong(), 1);
     QCOMPARE(fx->column(u"Work"_s, ewaWork, u"Worker_ID"_s).toLongLong(), 3);

@@ -29,9 +29,9 @@ TFormWorkers::TFormWorkers(TDM& dm, QWidget* parent)
     tvWorkers->setHeaderAlignment(u"Active"_s, Qt::AlignCenter);
     // Widths that show every column in the window's initial size.
     tvWorkers->setColumnWidth(u"ID"_s, 40);
-    tvWorkers->setColumnWidth(u"FirstName"_s, 120);
-    tvWorkers->setColumnWidth(u"LastName"_s, 140);
-    tvWorkers->setColumnWidth(u"Active"_s, 48);
+    tvWorkers->setColumnWidth(u"FirstName"_s, 116);
+    tvWorkers->setColumnWidth(u"LastName"_s, 130);
+    tvWorkers->setColumnWidth(u"Active"_s, 58); // 48 px cut the caption short in this font
     tvWorkers->setNavigatorButtons(kAllNavButtons & ~TNavButtons(TNavButton::Filter));
     tvWorkers->setEmptyText(u"<Brak zdefiniowanych pracowników>"_s);
     tvWorkers->setSearchField(u"LastName"_s);
