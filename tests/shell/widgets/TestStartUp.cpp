@@ -7,6 +7,7 @@
 #include "shell/widgets/TStartUp.h"
 #include "shell/widgets/TWindowRegistry.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -161,7 +162,10 @@ void TestStartUp::fullRunCreatesWindowsInOrder()
             QVERIFY(main->findChild<QMenu*>(u"bAdministration"_s)->isEnabled());
             QVERIFY(windows.Window(u"FormProgress"_s));
             QVERIFY(windows.Window(u"FormHint"_s));
-            QVERIFY(!windows.Window(u"FormWorkers"_s));
+            QVERIFY(windows.Window(u"FormWorkers"_s));
+            // The master-data windows exist, so their menu entries open them.
+            for (const QString& entry : {u"bWorkers"_s, u"bOperations"_s, u"bOperators"_s})
+                QVERIFY2(main->findChild<QAction*>(entry)->isEnabled(), qPrintable(entry));
         }();
         main->move(123, 77);
         placed = main->geometry().topLeft();
