@@ -43,8 +43,11 @@ TestEmbeddedStart::TRun TestEmbeddedStart::run(const QString& workDir, const QSt
     p.closeWriteChannel();
     if (!p.waitForFinished(120000))
         p.kill();
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-        QString::fromUtf8(p.readAllStandardError())};
+    // The probe's last line says the server has shut down; the line before it is the outcome.
+    QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (out.endsWith(u"CLOSED"_qs))
+        out = out.chopped(6).trimmed();
+    return {p.exitCode(), out, QString::fromUtf8(p.readAllStandardError())};
 }
 
 QString TestEmbeddedStart::installIn(const QString& a)
