@@ -1,6 +1,7 @@
 #include "database/TDataFolder.h"
 
 #include "common/Errors.h"
+#include "database/TDatabaseSetup.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -62,7 +63,11 @@ bool TDataFolder::isHalfMade() const
 {
     if (isNew() || IsCreated())
         return false;
-    QFile ibdata(QDir(m_dataDir).filePath(QStringLiteral("ibdata1")));
+    // Without the program's database no one can have typed anything here.
+    const QDir dir(m_dataDir);
+    if (!dir.exists(TDatabaseSetup::databaseName().toLower()))
+        return true;
+    QFile ibdata(dir.filePath(QStringLiteral("ibdata1")));
     if (!ibdata.open(QIODevice::ReadOnly))
         return true; // a log without its system tablespace: the creation stopped early
     const QByteArray first = ibdata.read(kPageSize);

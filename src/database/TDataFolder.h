@@ -17,8 +17,9 @@ public:
     /// The folder holds no server files yet.
     bool isNew() const;
     /// The folder was being created when the program ended: the mark of a
-    /// finished creation is missing and the system tablespace was never
-    /// written. Nothing typed by a user can be in it.
+    /// finished creation is missing and either the program's database is not
+    /// there yet or the system tablespace was never written. Nothing typed by
+    /// a user can be in it. (Folders made before the mark existed have both.)
     bool isHalfMade() const;
     /// Moves every file of a half-made folder (the lock file aside) into a new
     /// folder beside it and returns that folder's path. Throws TError.

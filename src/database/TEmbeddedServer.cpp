@@ -115,6 +115,7 @@ void TEmbeddedServer::start(const QString& workDir, const QStringList& extraArgu
     argv.push_back(nullptr);
     static const char* groups[] = {"brenviks_embedded", nullptr};
     if (mysql_library_init(static_cast<int>(storage.size()), argv.data(), const_cast<char**>(groups)) != 0) {
+        folder->RemoveRecoveryLinks();
         // The check above leaves a little room; the server may have used it up.
         folder->RequireFreeSpace(fresh);
         throw TError(

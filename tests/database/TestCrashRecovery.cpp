@@ -28,6 +28,7 @@ private slots:
     void killAfterCreateTable_data();
     void killAfterCreateTable();
     void halfMadeFolderIsSetAsideAndMadeAnew();
+    void folderWithoutMarksButWithDataIsKept();
 
 private:
     static QString probe() { return QStringLiteral(BRENVIK_BINARY_DIR "/bin/brenviks_dbprobe"); }
@@ -227,6 +228,18 @@ void TestCrashRecovery::halfMadeFolderIsSetAsideAndMadeAnew()
     const QStringList aside = QDir(dir.path()).entryList({u"data-niedokonczone-*"_s}, QDir::Dirs);
     QCOMPARE(aside.size(), 1);
     QVERIFY(QFile::exists(dir.filePath(aside.constFirst() + u"/ibdata1"_s)));
+}
+
+void TestCrashRecovery::folderWithoutMarksButWithDataIsKept()
+{
+    // A folder made before the completion marks existed, with entries in it.
+    QTemporaryDir dir;
+    QVERIFY(run(dir.path(), {u"insert"_s, u"3"_s}).contains(u"ROW 3"_s));
+    QVERIFY(QFile::remove(dir.filePath(u"data/brenviks-created.mark"_s)));
+    QVERIFY(QFile::remove(dir.filePath(u"data/brenviks-system-tables.mark"_s)));
+    QCOMPARE(value(dir.path(), u"SELECT COUNT(*) FROM Worker"_s), u"3"_s);
+    QVERIFY(QDir(dir.path()).entryList({u"data-niedokonczone-*"_s}, QDir::Dirs).isEmpty());
+    QVERIFY(QFile::exists(dir.filePath(u"data/brenviks-created.mark"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestCrashRecovery)

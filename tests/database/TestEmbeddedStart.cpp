@@ -19,6 +19,8 @@ private slots:
     void damagedFolderIsLeftAsItWas();
     void prepareRunsFreshScriptOnce();
     void prepareIgnoredWithoutScriptOrOtherCase();
+    void prepareFailingPartWay_data();
+    void prepareFailingPartWay();
 
 private:
     struct TRun
@@ -182,6 +184,50 @@ void TestEmbeddedStart::prepareIgnoredWithoutScriptOrOtherCase()
     script.close();
     QCOMPARE(run(work, {u"Prepare"_qs}, program).out.toLower(), u"ok brenviks"_qs);
     QVERIFY(QFile::exists(a.filePath(u"sql/fresh.sql"_qs)));
+}
+
+void TestEmbeddedStart::prepareFailingPartWay_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("workers"); // how many the database holds afterwards
+    QTest::newRow("data statements: nothing applied")
+        << QByteArray("INSERT INTO Worker (LastName) VALUES ('Pierwszy');\n"
+                      "UPDATE Worker SET FirstName = 'Jan';\n"
+                      "INSERT INTO Worker (NoSuchColumn) VALUES (1);\n"
+                      "INSERT INTO Worker (LastName) VALUES ('Ostatni');\n")
+        << u"Instrukcja nr 3 (wiersz 3)|Baza danych pozostała bez zmian"_qs << u"0"_qs;
+    QTest::newRow("a table created: the applied statements named")
+        << QByteArray("CREATE TABLE Extra (ID INT);\n"
+                      "INSERT INTO Worker (LastName) VALUES ('Pierwszy');\n"
+                      "INSERT INTO NoSuchTable VALUES (1);\n"
+                      "INSERT INTO Worker (LastName) VALUES ('Ostatni');\n")
+        << u"Błąd w instrukcji nr 3 (wiersz 3)|Wykonano instrukcje nr 1–2 (wiersze 1–2) z 4."_qs << u"1"_qs;
+    QTest::newRow("first statement fails")
+        << QByteArray("DROP TABLE NoSuchTable;\nINSERT INTO Worker (LastName) VALUES ('Pierwszy');\n")
+        << u"Nie wykonano żadnej instrukcji pliku."_qs << u"0"_qs;
+}
+
+void TestEmbeddedStart::prepareFailingPartWay()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, said);
+    QFETCH(QString, workers);
+    QTemporaryDir a;
+    const QString program = installIn(a.path());
+    QVERIFY(!program.isEmpty());
+    QFile file(a.filePath(u"sql/fresh.sql"_qs));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(script);
+    file.close();
+    const QString work = a.filePath(u"B"_qs);
+    const TRun r = run(work, {u"prepare"_qs}, program);
+    QCOMPARE(r.exitCode, 1);
+    for (const QString& part : said.split(u'|'))
+        QVERIFY2(r.out.contains(part), qPrintable(r.out));
+    QVERIFY2(r.out.contains(u"plik nie został usunięty"_qs), qPrintable(r.out));
+    QVERIFY(QFile::exists(a.filePath(u"sql/fresh.sql"_qs))); // kept for the user to mend
+    QCOMPARE(run(work, {u"query"_qs, u"SELECT COUNT(*) FROM Worker"_qs}, program).out, u"VALUE "_qs + workers);
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedStart)

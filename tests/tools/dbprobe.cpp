@@ -10,6 +10,7 @@
 //   query SQL     print "VALUE" and the first value of the statement's result
 // SIGTERM, SIGINT and SIGHUP end it as they end the program; "CLOSED" is printed
 // once the server has shut down.
+#include "common/Errors.h"
 #include "common/TQuitSignals.h"
 #include "database/TDM.h"
 #include "database/TEmbeddedServer.h"
