@@ -145,9 +145,12 @@ void TestCrashRecovery::killDuringFirstStart()
     int code = -1;
     const QString next = run(dir.path(), {}, &code);
     QVERIFY2(code == 0 && next.startsWith(u"OK brenviks"_s, Qt::CaseInsensitive), qPrintable(next));
-    // The database is complete: its mark, the last table and a routine are there.
+    // The database is complete: its mark, its tables and its last routine are there.
     QCOMPARE(value(dir.path(), u"SELECT COUNT(*) FROM Param WHERE Symbol = 'SchemaVer'"_s), u"1"_s);
-    QCOMPARE(value(dir.path(), u"SELECT CMod()"_s), u"M"_s);
+    QCOMPARE(value(dir.path(),
+                 u"SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = 'brenviks' "
+                 "AND ROUTINE_NAME = 'CacheListReports'"_s),
+        u"1"_s); // the set-up script's last routine
     QCOMPARE(value(dir.path(), u"SELECT COUNT(*) FROM Work"_s), u"0"_s);
 }
 
