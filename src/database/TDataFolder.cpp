@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -167,6 +168,24 @@ void TDataFolder::RemoveRecoveryLinks()
         }
     }
     m_links.clear();
+}
+
+void TDataFolder::RequireAccessibleFiles() const
+{
+    QDirIterator it(
+        m_dataDir, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.nextFileInfo());
+        if (info.isSymLink())
+            continue;
+        if (info.isReadable() && info.isWritable() && (!info.isDir() || info.isExecutable()))
+            continue;
+        throw TError(QStringLiteral("Program nie ma dostępu do pliku bazy danych %1 (właściciel: %2, uprawnienia "
+                                    "nie pozwalają na odczyt i zapis).")
+                         .arg(native(info.absoluteFilePath()), info.owner()),
+            QStringLiteral("Pliki bazy należą do innego użytkownika albo mają zmienione uprawnienia; nie są "
+                           "uszkodzone. Proszę uruchomić program jako ich właściciel albo przywrócić uprawnienia."));
+    }
 }
 
 qint64 TDataFolder::FreeBytes() const

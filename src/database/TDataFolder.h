@@ -45,6 +45,10 @@ public:
     /// Throws a TError naming the folder when its disk has less room than a
     /// start needs (a new folder needs room for its logs and tablespaces).
     void RequireFreeSpace(bool forNewFolder) const;
+    /// Throws a TError naming the first file of the folder that this user
+    /// cannot read and write (files left by another user, say), so that is
+    /// not reported as damaged files.
+    void RequireAccessibleFiles() const;
     /// Free bytes on the folder's disk; -1 when unknown.
     qint64 FreeBytes() const;
     /// The message for a full disk, with the folder's path.

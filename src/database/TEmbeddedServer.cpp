@@ -10,7 +10,9 @@
 
 #include <mysql.h>
 
+#include <csignal>
 #include <memory>
+#include <pthread.h>
 #include <vector>
 
 namespace {
@@ -96,6 +98,7 @@ void TEmbeddedServer::start(const QString& workDir, const QStringList& extraArgu
     }
 
     auto folder = std::make_unique<TDataFolder>(dataDir);
+    folder->RequireAccessibleFiles();
     QString setAside;
     if (folder->isHalfMade())
         setAside = folder->SetAside();
@@ -114,7 +117,19 @@ void TEmbeddedServer::start(const QString& workDir, const QStringList& extraArgu
         argv.push_back(a.data());
     argv.push_back(nullptr);
     static const char* groups[] = {"brenviks_embedded", nullptr};
-    if (mysql_library_init(static_cast<int>(storage.size()), argv.data(), const_cast<char**>(groups)) != 0) {
+    // The server's threads start with the stop signals blocked, so a stop
+    // signal always reaches the program's own thread and never interrupts the
+    // server in the middle of its work.
+    sigset_t stopSignals;
+    sigset_t previousMask;
+    sigemptyset(&stopSignals);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stopSignals, number);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &previousMask);
+    const int initResult
+        = mysql_library_init(static_cast<int>(storage.size()), argv.data(), const_cast<char**>(groups));
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    if (initResult != 0) {
         folder->RemoveRecoveryLinks();
         // The check above leaves a little room; the server may have used it up.
         folder->RequireFreeSpace(fresh);

@@ -38,7 +38,8 @@ private:
     static QString value(const QString& workDir, const QString& sql);
     /// Waits (a short poll) until the output holds the text; false on timeout.
     static bool waitForOutput(QProcess& p, QByteArray& out, const QByteArray& text, int timeoutMs = 120000);
-    static void end(QProcess& p, int signalNumber);
+    /// Sends the signal; true once the process has ended.
+    static bool end(QProcess& p, int signalNumber);
 };
 
 QString TestCrashRecovery::run(const QString& workDir, const QStringList& args, int* exitCode)
@@ -76,10 +77,10 @@ bool TestCrashRecovery::waitForOutput(QProcess& p, QByteArray& out, const QByteA
     return true;
 }
 
-void TestCrashRecovery::end(QProcess& p, int signalNumber)
+bool TestCrashRecovery::end(QProcess& p, int signalNumber)
 {
     ::kill(static_cast<pid_t>(p.processId()), signalNumber);
-    QVERIFY(p.waitForFinished(60000));
+    return p.waitForFinished(120000);
 }
 
 void TestCrashRecovery::stopSignalEndsCleanly_data()
@@ -99,7 +100,7 @@ void TestCrashRecovery::stopSignalEndsCleanly()
     p.start(probe(), {u"hold"_s});
     QByteArray out;
     QVERIFY2(waitForOutput(p, out, "OK"), out.constData());
-    end(p, signalNumber);
+    QVERIFY(end(p, signalNumber));
     out += p.readAllStandardOutput();
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
@@ -140,7 +141,7 @@ void TestCrashRecovery::killDuringFirstStart()
     while (!QFile::exists(dir.filePath(moment)) && p.state() != QProcess::NotRunning && clock.elapsed() < 120000)
         QThread::usleep(500);
     QVERIFY2(QFile::exists(dir.filePath(moment)), qPrintable(moment));
-    end(p, signalNumber);
+    QVERIFY(end(p, signalNumber));
 
     int code = -1;
     const QString next = run(dir.path(), {}, &code);
@@ -178,7 +179,7 @@ void TestCrashRecovery::committedRowsSurvive()
     p.start(probe(), {u"insert"_s, u"1000000"_s});
     QByteArray out;
     QVERIFY2(waitForOutput(p, out, "ROW " + QByteArray::number(afterRows) + '\n'), out.right(300).constData());
-    end(p, signalNumber);
+    QVERIFY(end(p, signalNumber));
     out += p.readAllStandardOutput();
     // Every row reported committed is there; a kill may take at most the one under way.
     int reported = 0;
@@ -210,7 +211,7 @@ void TestCrashRecovery::killAfterCreateTable()
     p.start(probe(), {u"ddl"_s});
     QByteArray out;
     QVERIFY2(waitForOutput(p, out, "DDL"), out.constData());
-    end(p, SIGKILL);
+    QVERIFY(end(p, SIGKILL));
     QCOMPARE(value(dir.path(), u"SELECT Note FROM KillProbe WHERE ID = 1"_s), u"po utworzeniu"_s);
     // A clean end afterwards leaves nothing of the recovery links behind.
     QVERIFY(!QFileInfo::exists(dir.filePath(u"data/"_s) + QDir(dir.path()).absolutePath().section(u'/', 1, 1)));

@@ -3,8 +3,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 // Starting the program's database in a working folder, run as separate
 // processes: the embedded server can start only once per process.
@@ -17,6 +20,7 @@ private slots:
     void folderInUseByAnotherCopy();
     void dataFolderIsAFile();
     void damagedFolderIsLeftAsItWas();
+    void filesOfAnotherUserAreNotCalledDamaged();
     void prepareRunsFreshScriptOnce();
     void prepareIgnoredWithoutScriptOrOtherCase();
     void prepareFailingPartWay_data();
@@ -30,18 +34,20 @@ private:
         QString err;
     };
     static QString probe() { return QStringLiteral(BRENVIK_BINARY_DIR "/bin/brenviks_dbprobe"); }
-    static TRun run(const QString& workDir, const QStringList& args = {}, const QString& program = probe());
+    static TRun run(const QString& workDir, const QStringList& args = {}, const QString& program = probe(),
+        const QStringList& launcherArgs = {});
     static QByteArray folderDigest(const QString& dir);
     /// Lays out a program copy as A/B/program with A/sql for its fresh script;
     /// returns the program's path (empty on failure).
     static QString installIn(const QString& a);
 };
 
-TestEmbeddedStart::TRun TestEmbeddedStart::run(const QString& workDir, const QStringList& args, const QString& program)
+TestEmbeddedStart::TRun TestEmbeddedStart::run(
+    const QString& workDir, const QStringList& args, const QString& program, const QStringList& launcherArgs)
 {
     QProcess p;
     p.setWorkingDirectory(workDir);
-    p.start(program, args);
+    p.start(program, launcherArgs + args);
     p.closeWriteChannel();
     if (!p.waitForFinished(120000))
         p.kill();
@@ -147,6 +153,27 @@ void TestEmbeddedStart::damagedFolderIsLeftAsItWas()
     QVERIFY2(r.out.contains(u"Nie można uruchomić bazy danych"_qs), qPrintable(r.out + r.err));
     QVERIFY(r.out.contains(u"kopii zapasowej"_qs));
     QFile::remove(dir.filePath(u"data/brenviks.lock"_qs));
+    QCOMPARE(folderDigest(dir.filePath(u"data"_qs)), before);
+}
+
+void TestEmbeddedStart::filesOfAnotherUserAreNotCalledDamaged()
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(u"setpriv"_qs).isEmpty())
+        QSKIP("Needs root and setpriv to run the program as another user.");
+    QTemporaryDir dir;
+    QCOMPARE(run(dir.path()).exitCode, 0);
+    // The folders let anyone in; the server's files stay root's own.
+    QFile::setPermissions(dir.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
+            | QFile::ExeGroup);
+    QVERIFY(QFile::setPermissions(dir.filePath(u"data"_qs), QFile::Permissions(0x7777)));
+    const QByteArray before = folderDigest(dir.filePath(u"data"_qs));
+    const TRun r = run(
+        dir.path(), {}, u"setpriv"_qs, {u"--reuid=nobody"_qs, u"--regid=nogroup"_qs, u"--clear-groups"_qs, probe()});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains(u"Program nie ma dostępu do pliku bazy danych"_qs) && r.out.contains(u"root"_qs),
+        qPrintable(r.out + r.err));
+    QVERIFY2(!r.out.contains(u"mogą być uszkodzone"_qs) && !r.out.contains(u"kopii zapasowej"_qs), qPrintable(r.out));
     QCOMPARE(folderDigest(dir.filePath(u"data"_qs)), before);
 }
 
