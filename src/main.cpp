@@ -1,3 +1,4 @@
+#include "common/TQuitSignals.h"
 #include "database/TEmbeddedServer.h"
 #include "shell/widgets/LoginAtStartUp.h"
 #include "shell/widgets/TStartUp.h"
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenvik S"));
     QApplication::setApplicationVersion(QStringLiteral(BRENVIK_VERSION));
+    // Log-out, shut-down and Ctrl+C end the run like "Wyjdź": the server below shuts down cleanly.
+    const TQuitSignals quitSignals;
 
     int code = 0;
     {

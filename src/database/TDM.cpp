@@ -6,6 +6,8 @@
 #include "database/TAppDefaults.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
+#include "database/TFreshScript.h"
+#include "database/TInnoDbCheckpoint.h"
 #include "database/rules/TMasterDataRules.h"
 #include "database/rules/TWorkRules.h"
 
@@ -95,6 +97,9 @@ void TDM::openDatabase(const TOptions& options)
         if (options.log)
             options.log(QStringLiteral("Uruchamianie bazy danych"));
         TEmbeddedServer::start(workDir);
+        if (options.log && !TEmbeddedServer::setAsidePath().isEmpty())
+            options.log(QStringLiteral("Niedokończony folder danych przeniesiono do %1")
+                            .arg(QDir::toNativeSeparators(TEmbeddedServer::setAsidePath())));
     }
     // The data folder may be new: make the server's and the program's tables
     // first, on the live connection before any database is selected.
@@ -129,7 +134,9 @@ bool TDM::PrepareIfEmbedded(const QStringList& arguments)
     if (!QFile::exists(script))
         return false;
     mc.open();
-    My->RestoreFromFile(script);
+    TFreshScript(mc).RunFile(script);
+    // The script may have created tables: flushed, a later crash cannot lose them.
+    TInnoDbCheckpoint::Run(mc);
     if (!QFile::remove(script))
         throw TError(QStringLiteral("Nie można usunąć pliku %1.").arg(QDir::toNativeSeparators(script)),
             QStringLiteral("Proszę usunąć go ręcznie, aby nie został wczytany ponownie."));

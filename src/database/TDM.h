@@ -47,7 +47,8 @@ public:
     /// the program was started with the single argument "prepare" on the
     /// embedded server; deletes the script, tells the user, disconnects and sets
     /// the terminate flag. Returns whether it ran. An error of the script is
-    /// thrown (the file then stays).
+    /// thrown (the file then stays): a script of data statements is rolled
+    /// back whole, any other says which of its statements were applied.
     bool PrepareIfEmbedded(const QStringList& arguments);
     /// Where PrepareIfEmbedded looks for the script.
     QString FreshScriptPath() const;

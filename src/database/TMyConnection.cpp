@@ -2,6 +2,7 @@
 
 #include "common/Cp1250.h"
 #include "database/TDbError.h"
+#include "database/TDbErrorText.h"
 #include "database/TSqlText.h"
 
 #include <QDate>
@@ -175,6 +176,12 @@ void TMyConnection::open()
     if (!embedded) {
         unsigned int timeout = 10;
         mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        // A server that stops answering ends the statement with an error instead
+        // of freezing the program; the longest statement the program sends takes
+        // a few seconds at a million entries.
+        unsigned int ioTimeout = kServerIoTimeoutSeconds;
+        mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &ioTimeout);
+        mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &ioTimeout);
     }
     const QByteArray host = m_settings.host.toUtf8();
     const QByteArray user = m_settings.user.toUtf8();
@@ -210,7 +217,8 @@ void TMyConnection::fail() const
     const char* message = mysql_error(m_handle);
     const QString text
         = isUtf8(m_settings.characterSet) ? QString::fromUtf8(message) : Cp1250::decode(QByteArray(message));
-    throw TDbError(text, mysql_errno(m_handle), QString::fromLatin1(mysql_sqlstate(m_handle)));
+    const unsigned int code = mysql_errno(m_handle);
+    throw TDbError(TDbErrorText::Polish(code, text, *this), code, QString::fromLatin1(mysql_sqlstate(m_handle)));
 }
 
 TExecResult TMyConnection::execute(const QString& sql)

@@ -35,6 +35,9 @@ struct TConnectionSettings
 class TMyConnection
 {
 public:
+    /// How long a server connection waits for the server to take or answer a statement.
+    static constexpr unsigned int kServerIoTimeoutSeconds = 20;
+
     explicit TMyConnection(TConnectionSettings settings = {});
     ~TMyConnection();
     TMyConnection(const TMyConnection&) = delete;

@@ -6,6 +6,7 @@
 #include "common/TIniFile.h"
 #include "database/PasswordCrypto.h"
 #include "database/TAppDefaults.h"
+#include "database/TInnoDbCheckpoint.h"
 #include "database/TMyConnection.h"
 #include "database/TSqlScriptRunner.h"
 
@@ -202,6 +203,8 @@ QDateTime TMyHelper::GetServerDateTime()
 bool TMyHelper::RestoreFromFile(const QString& fileName)
 {
     TSqlScriptRunner(mc).runFile(fileName);
+    // A restore recreates tables; flushed, a crash right after it loses none of them.
+    TInnoDbCheckpoint::Run(mc);
     return true;
 }
 
