@@ -116,3 +116,9 @@ qlonglong TOperatorLogin::AddFirstAdmin(const QString& login, const QString& pas
             QStringLiteral("Proszę zalogować się jako jeden z istniejących operatorów."));
     return static_cast<qlonglong>(r.insertId);
 }
+
+QString TOperatorLogin::ExecuteRights(TDM& dm)
+{
+    dm.My->SetOperator(dm.LoggedUser);
+    return TRights::Apply(dm.LoggedUser, dm.DataSets());
+}
