@@ -68,11 +68,13 @@ bool TMyHelper::ConnectFromIni(TMyConnection& connection, const QString& iniFile
     } else {
         try {
             settings.password = PasswordCrypto::DecryptPassword(pass, PasswordKeyText());
-        } catch (const TError& e) {
+        } catch (const TError&) {
+            // The decoder's message quotes the text it could not read: part of a
+            // password typed in the clear, which must not reach the screen.
             throw TError(QStringLiteral("Nie można odczytać hasła połączenia z serwerem bazy danych."),
-                QStringLiteral("Wartość \"pass\" w sekcji [connect] pliku %1 jest uszkodzona (%2). "
+                QStringLiteral("Wartość \"pass\" w sekcji [connect] pliku %1 nie jest zaszyfrowanym hasłem. "
                                "Proszę wpisać hasło jawnym tekstem i ustawić \"code\" na 0.")
-                    .arg(iniFileName, e.message()));
+                    .arg(iniFileName));
         }
     }
     settings.characterSet = QStringLiteral("cp1250");

@@ -259,7 +259,15 @@ void TestMyHelper::connectFromIniRefusesDamagedPassword()
     TConnectionSettings settings;
     settings.kind = TConnectionSettings::Kind::Server;
     TMyConnection connection(settings);
-    QVERIFY_THROWS_EXCEPTION(TError, TMyHelper::ConnectFromIni(connection, iniPath));
+    // A password typed in the clear while "code" says 1: no part of it shows.
+    ini.WriteString(u"connect"_qs, u"pass"_qs, u"Xq-tajne"_qs);
+    try {
+        TMyHelper::ConnectFromIni(connection, iniPath);
+        QFAIL("a password that is not encrypted was accepted");
+    } catch (const TError& e) {
+        QVERIFY2(!e.message().contains(u"Xq"_qs) && !e.footer().contains(u"Xq"_qs), qPrintable(e.footer()));
+        QVERIFY(e.footer().contains(iniPath));
+    }
     QVERIFY(!connection.isOpen());
 }
 
