@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class TIniFile;
 class TMasterDataRules;
 class TWorkRules;
 

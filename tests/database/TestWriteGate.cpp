@@ -67,6 +67,8 @@ void TestWriteGate::init()
 void TestWriteGate::cleanup()
 {
     f->dm->My->SetOperator({0, u"admin"_s, u"AU"_s});
+    for (TDataSet* dataSet : f->dm->DataSets())
+        dataSet->setReadOnly(false);
 }
 
 void TestWriteGate::logIn(const QString& rights)
