@@ -68,8 +68,9 @@ public:
 
     /// Puts the session into read-only mode (kept across reconnections): the
     /// server then refuses every write, from stored routines too, and that
-    /// refusal is thrown as TDbError "Brak uprawnień do zmiany danych.".
-    /// Temporary tables stay writable.
+    /// refusal is thrown as TDbError "Brak uprawnień do zmiany danych.". The
+    /// server refuses temporary tables too, so a procedure meant for read-only
+    /// operators must do without them.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 

@@ -169,12 +169,13 @@ void TestWriteGate::readOnlyOperatorStillReads()
     QCOMPARE(my.GetParamS(u"Firma"_s), u"Brenvik"_s);
     QCOMPARE(my.Query(u"SELECT COUNT(*) FROM Work"_s).toInt(), 1);
     QCOMPARE(f->dm->CMod(), u"M"_s);
-    // Reports only read; a report works with temporary tables as well.
+    // Reports only read.
     const TResultSet report = my.CallResult(u"Raport24"_s, {QDate(2026, 1, 1), QDate(2026, 1, 31), m_worker});
     QVERIFY(report.rowCount() >= 1);
-    f->dm->mc.execute(u"CREATE TEMPORARY TABLE tmpGate (a INT)"_s);
-    f->dm->mc.execute(u"INSERT INTO tmpGate VALUES (1)"_s);
-    f->dm->mc.execute(u"DROP TEMPORARY TABLE tmpGate"_s);
+    QVERIFY(my.CallResult(u"Raport03"_s, {QDate(2026, 1, 1), QDate(2026, 1, 31)}).rowCount() >= 1);
+    // The shared datasets still read.
+    f->dm->mtWork->Refresh();
+    QVERIFY(!f->dm->mtWork->IsEmpty());
 }
 
 void TestWriteGate::writerStillWrites()
