@@ -9,6 +9,8 @@
 #include "database/rules/TWorkRules.h"
 
 #include <QDate>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +35,7 @@ private slots:
     void productivityRoundsAsTheRules();
     void randomWorkFitsTheWorkingDay_data();
     void randomWorkFitsTheWorkingDay();
+    void scriptsLoadInTheCommandLineClient();
 
 private:
     QVariant scalar(const QString& sql, const TSqlParams& params = {});
@@ -260,6 +263,32 @@ void TestRoutineTotals::randomWorkFitsTheWorkingDay()
         QVERIFY(qty >= 1);
         QCOMPARE(set.value(r, 3).toInt(), TWorkRules::Compute(u"M"_s, norm, 0.5, qty, actual).Productivity.toInt());
     }
+}
+
+void TestRoutineTotals::scriptsLoadInTheCommandLineClient()
+{
+    if (!TestDatabase::isServerBackend())
+        QSKIP("the command-line client needs the server run");
+    // A terminal without a UTF-8 locale: the client's default character set is
+    // then not UTF-8, and only the scripts' own SET NAMES keeps the letters right.
+    const TConnectionSettings server = TestDatabase::connectionSettings();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, u"C"_s);
+    environment.insert(u"LANG"_s, u"C"_s);
+    for (const char* script : {"/sql/schema.sql", "/data/demo.sql"}) {
+        QProcess client;
+        client.setProcessEnvironment(environment);
+        client.setStandardInputFile(QStringLiteral(BRENVIK_SOURCE_DIR) + QString::fromLatin1(script));
+        client.start(u"mariadb"_s,
+            {u"--no-defaults"_s, u"--host"_s, server.host, u"--port"_s, QString::number(server.port), u"--user"_s,
+                server.user, u"--password"_s + server.password, db->name()});
+        QVERIFY(client.waitForFinished(120000));
+        QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
+    }
+    QCOMPARE(scalar(u"SELECT comment FROM ReportsList WHERE name = 'Raport03'"_s).toString(),
+        u"dzienny (wielodniowy) raport zbiorczy pracowników"_s);
+    QCOMPARE(scalar(u"SELECT FirstName FROM Worker ORDER BY ID LIMIT 1"_s).toString(), u"Łukasz"_s);
+    QCOMPARE(scalar(u"SELECT WDayPL('2024-06-05')"_s).toString(), u"Śr"_s);
 }
 
 QTEST_GUILESS_MAIN(TestRoutineTotals)
