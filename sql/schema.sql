@@ -131,6 +131,20 @@ INSERT IGNORE INTO ReportsHelper (Symbol, Name, Lookup, LastVal) VALUES
 
 DELIMITER $$
 
+-- The payment mode in force, only read: a session of a read-only operator
+-- may not even call a function that could write.
+DROP FUNCTION IF EXISTS GetCMod $$
+CREATE FUNCTION GetCMod()
+RETURNS CHAR(1) CHARSET cp1250 COLLATE cp1250_polish_ci
+READS SQL DATA
+NOT DETERMINISTIC
+COMMENT 'tryb naliczania zapłaty w mocy'
+BEGIN
+  DECLARE cur CHAR(1);
+  SET cur = (SELECT Str FROM Param WHERE Symbol = 'CMod');
+  RETURN IF(cur IS NULL OR cur = '', 'M', cur);
+END $$
+
 -- Payment mode of the whole database, kept in Param "CMod": NULL (or an
 -- empty text) reads it, a letter stores it. "M" until anyone sets it.
 DROP FUNCTION IF EXISTS CMod $$
@@ -140,10 +154,8 @@ MODIFIES SQL DATA
 NOT DETERMINISTIC
 COMMENT 'tryb naliczania zapłaty: M lub O'
 BEGIN
-  DECLARE cur CHAR(1);
   IF m IS NULL OR m = '' THEN
-    SET cur = (SELECT Str FROM Param WHERE Symbol = 'CMod');
-    RETURN IF(cur IS NULL OR cur = '', 'M', cur);
+    RETURN GetCMod();
   END IF;
   -- Only the two modes the program computes; anything else would leave every
   -- new entry without a value. Compared as bytes: the collation ignores case.

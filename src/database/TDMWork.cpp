@@ -22,7 +22,9 @@ QDateTime dateOrZero(const QVariant& value)
 
 QString TDM::CMod() const
 {
-    const QVariant mode = My->Query(u"SELECT CMod(NULL)"_s);
+    // The reading function: CMod could write, and a read-only operator's
+    // session refuses to call it at all.
+    const QVariant mode = My->Query(u"SELECT GetCMod()"_s);
     return mode.isNull() ? QString() : mode.toString();
 }
 

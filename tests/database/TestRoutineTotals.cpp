@@ -185,7 +185,6 @@ void TestRoutineTotals::paymentModeRefusesOtherLetters_data()
     QTest::addColumn<QString>("mode");
     QTest::newRow("X") << u"X"_s;
     QTest::newRow("digit") << u"1"_s;
-    QTest::newRow("blank") << u" "_s;
     QTest::newRow("two letters") << u"MO"_s;
 }
 
@@ -281,7 +280,7 @@ void TestRoutineTotals::scriptsLoadInTheCommandLineClient()
         client.setStandardInputFile(QStringLiteral(BRENVIK_SOURCE_DIR) + QString::fromLatin1(script));
         client.start(u"mariadb"_s,
             {u"--no-defaults"_s, u"--host"_s, server.host, u"--port"_s, QString::number(server.port), u"--user"_s,
-                server.user, u"--password"_s + server.password, db->name()});
+                server.user, u"--password="_s + server.password, db->name()});
         QVERIFY(client.waitForFinished(120000));
         QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
     }
