@@ -4,6 +4,7 @@
 
 #include "DataModuleFixture.h"
 #include "ErrorOf.h"
+#include "TestDatabase.h"
 
 #include "database/TDbError.h"
 #include "database/TOperatorLogin.h"

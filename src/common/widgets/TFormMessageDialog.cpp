@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -121,20 +122,23 @@ TFormMessageDialog::TFormMessageDialog(const TDialogRequest& request, QWidget* p
 
     const int designed = MessageDialogClientHeight(request.message) + footerExtra;
     const int messageRoom
-        = designed - bar->sizeHint().height() - (footerStrip->isVisibleTo(this) ? footerStrip->height() : 0);
-    const int messageNeeds = message->heightForWidth(kMessageDialogWidth - kIconColumn - kCopyColumn);
-    setFixedSize(
-        kMessageDialogWidth, std::min(designed + std::max(0, messageNeeds - messageRoom), screenRoom(designed)));
+        = designed - bar->minimumHeight() - (footerStrip->isVisibleTo(this) ? footerStrip->height() : 0);
+    // Measured as wide as the text is when the scroll bar shows, so a text that
+    // just fits never brings the bar up.
+    const int textWidth = kMessageDialogWidth - kIconColumn - kCopyColumn
+        - messageArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, messageArea);
+    const int messageNeeds = message->heightForWidth(textWidth);
+    setFixedSize(kMessageDialogWidth, std::min(designed + std::max(0, messageNeeds - messageRoom), screenRoom()));
 }
 
-int TFormMessageDialog::screenRoom(int designed) const
+int TFormMessageDialog::screenRoom() const
 {
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!shown)
-        return designed;
+        return QWIDGETSIZE_MAX;
     // The title bar and the frame take their share of the screen too.
     constexpr int kFrameAllowance = 48;
-    return std::max(designed, shown->availableGeometry().height() - kFrameAllowance);
+    return std::max(kMessageDialogHeight, shown->availableGeometry().height() - kFrameAllowance);
 }
 
 QWidget* TFormMessageDialog::createButtonBar(const TDialogRequest& request)

@@ -31,8 +31,8 @@ protected:
 
 private:
     QWidget* createButtonBar(const TDialogRequest& request);
-    /// The tallest client height the screen allows, never below designed.
-    int screenRoom(int designed) const;
+    /// The tallest client height the screen allows, never below the designed minimum.
+    int screenRoom() const;
     void copyMessage();
 
     bool m_centred = false;

@@ -15,9 +15,9 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -326,7 +326,7 @@ void TestFormMessageDialog::heightRule_data()
     QTest::newRow("one line") << kMessage << 161;
     QTest::newRow("two lines") << u"Pierwsza\r\nDruga"_s << 161;
     QTest::newRow("five lines") << u"1\r\n2\r\n3\r\n4\r\n5"_s << 161 + 54;
-    QTest::newRow("long line wraps") << kMessage.repeated(4) << 161;
+    QTest::newRow("long line wraps") << kMessage.repeated(2) << 161;
 }
 
 void TestFormMessageDialog::heightRule()
@@ -372,6 +372,7 @@ void TestFormMessageDialog::longMessageIsReadable_data()
     const QString path = u"/home/biuro/dokumenty/zakład/produkcja/instrukcje/obsługa programu/wersja bieżąca/"_s;
     QTest::newRow("manual with a long path")
         << u"Nie znaleziono pliku instrukcji:\r\n"_s + path.repeated(4) + u"brenviks.pdf"_s << false;
+    QTest::newRow("long line grows the window") << kMessage.repeated(4) << false;
     QTest::newRow("server error of many lines") << (kMessage + u"\r\n"_s).repeated(200) << true;
 }
 
