@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 const QString kMain = QStringLiteral("Main");
@@ -74,7 +76,7 @@ void TDM::openDatabase(const TOptions& options)
 {
     // A [connect] section with server=1 moves the program to a MariaDB server.
     const TIniFile ini(IniFileName);
-    const bool useServer = ini.ReadBool(kConnect, QStringLiteral("server"), false);
+    const bool useServer = UsesServer(ini);
     TConnectionSettings settings;
     settings.database = TDatabaseSetup::databaseName();
     settings.user = TAppDefaults::instance().serverUser();
@@ -85,10 +87,18 @@ void TDM::openDatabase(const TOptions& options)
         mc.setSettings(settings);
         if (options.log)
             options.log(QStringLiteral("Łączenie z serwerem bazy danych"));
-        My = std::make_unique<TMyHelper>(mc, IniFileName);
+        try {
+            My = std::make_unique<TMyHelper>(mc, IniFileName);
+        } catch (const TError& e) {
+            // Say where the settings are; the password never shows.
+            throw TError(QStringLiteral("Brak połączenia z serwerem bazy danych: %1").arg(e.message()),
+                ServerSettingsText(ini) + (e.footer().isEmpty() ? QString() : u'\n' + e.footer()));
+        }
         ErrorConnection = My->ErrorConnection;
-        if (ErrorConnection)
+        if (ErrorConnection) {
             ConnectionError = QStringLiteral("Brak połączenia z serwerem bazy danych.");
+            ConnectionErrorFooter = ServerSettingsText(ini);
+        }
         return;
     }
 
@@ -118,6 +128,30 @@ void TDM::openDatabase(const TOptions& options)
     TDatabaseSetup::ensureDatabase(mc, settings.database, options.log); // selects the database
     My = std::make_unique<TMyHelper>(mc, IniFileName);
     ErrorConnection = My->ErrorConnection;
+}
+
+bool TDM::UsesServer(const TIniFile& ini)
+{
+    if (!ini.SectionExists(kConnect))
+        return false;
+    // A section that is there but unreadable must not quietly open a new, empty
+    // local database: the user would take the data for lost.
+    const QString text = ini.ReadString(kConnect, QStringLiteral("server"));
+    const std::optional<bool> server = TIniFile::ParseBool(text);
+    if (!server)
+        throw TError(QStringLiteral("Nie można odczytać ustawienia połączenia z bazą danych."),
+            QStringLiteral("Plik %1, sekcja [connect], ustawienie server = „%2”: proszę wpisać 1 (serwer bazy "
+                           "danych) albo 0 (baza w folderze programu).")
+                .arg(QDir::toNativeSeparators(ini.fileName()), text));
+    return *server;
+}
+
+QString TDM::ServerSettingsText(const TIniFile& ini)
+{
+    return QStringLiteral("Plik %1, sekcja [connect]: host = %2, port = %3, base = %4, user = %5.")
+        .arg(QDir::toNativeSeparators(ini.fileName()), ini.ReadString(kConnect, QStringLiteral("host")),
+            ini.ReadString(kConnect, QStringLiteral("port")), ini.ReadString(kConnect, QStringLiteral("base")),
+            ini.ReadString(kConnect, QStringLiteral("user")));
 }
 
 QString TDM::FreshScriptPath() const

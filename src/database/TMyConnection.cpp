@@ -189,13 +189,23 @@ void TMyConnection::open()
     const QByteArray database = m_settings.database.toUtf8();
     if (!mysql_real_connect(handle, embedded ? nullptr : host.constData(), user.isEmpty() ? nullptr : user.constData(),
             password.constData(), database.isEmpty() ? nullptr : database.constData(), embedded ? 0 : m_settings.port,
-            nullptr, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+            nullptr, CLIENT_MULTI_RESULTS)) {
         const TDbError error(
             QString::fromUtf8(mysql_error(handle)), mysql_errno(handle), QString::fromLatin1(mysql_sqlstate(handle)));
         mysql_close(handle);
         throw error;
     }
     m_handle = handle;
+    if (m_readOnly)
+        setReadOnly(true);
+}
+
+void TMyConnection::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (m_handle)
+        execute(readOnly ? QStringLiteral("SET SESSION TRANSACTION READ ONLY")
+                         : QStringLiteral("SET SESSION TRANSACTION READ WRITE"));
 }
 
 void TMyConnection::close()
@@ -214,6 +224,11 @@ void TMyConnection::requireOpen() const
 
 void TMyConnection::fail() const
 {
+    // ER_CANT_EXECUTE_IN_READ_ONLY_TRANSACTION: the session of a read-only operator.
+    constexpr unsigned int kReadOnlyRefusal = 1792;
+    if (mysql_errno(m_handle) == kReadOnlyRefusal)
+        throw TDbError(QStringLiteral("Brak uprawnień do zmiany danych."), kReadOnlyRefusal,
+            QString::fromLatin1(mysql_sqlstate(m_handle)));
     const char* message = mysql_error(m_handle);
     const QString text
         = isUtf8(m_settings.characterSet) ? QString::fromUtf8(message) : Cp1250::decode(QByteArray(message));
