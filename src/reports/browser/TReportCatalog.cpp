@@ -18,7 +18,8 @@ TReportCatalog::TReportCatalog(TMyConnection& connection)
 
 QList<TReportEntry> TReportCatalog::Reports() const
 {
-    const TExecResult result = m_connection.execute(u"SELECT name, comment, params, body FROM ReportsList ORDER BY name"_s);
+    const TExecResult result
+        = m_connection.execute(u"SELECT name, comment, params, body FROM ReportsList ORDER BY name"_s);
     QList<TReportEntry> reports;
     if (!result.hasResultSet())
         return reports;
@@ -35,7 +36,8 @@ TParamDesc TReportCatalog::Describe(const QString& symbol) const
     if (!result.hasResultSet() || result.first().isEmpty())
         return {symbol, symbol, {}, {}};
     const QList<QVariant>& row = result.first().rows.first();
-    TParamDesc desc{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(), row.value(3).toString()};
+    TParamDesc desc {
+        row.value(0).toString(), row.value(1).toString(), row.value(2).toString(), row.value(3).toString()};
     if (desc.Name.trimmed().isEmpty())
         desc.Name = symbol;
     return desc;
@@ -43,8 +45,8 @@ TParamDesc TReportCatalog::Describe(const QString& symbol) const
 
 bool TReportCatalog::HasHelperRow(const QString& symbol) const
 {
-    const TExecResult result = m_connection.execute(
-        u"SELECT COUNT(*) FROM ReportsHelper WHERE Symbol = BINARY :s"_s, {{u"s"_s, symbol}});
+    const TExecResult result
+        = m_connection.execute(u"SELECT COUNT(*) FROM ReportsHelper WHERE Symbol = BINARY :s"_s, {{u"s"_s, symbol}});
     return result.hasResultSet() && result.first().value(0, 0).toLongLong() > 0;
 }
 

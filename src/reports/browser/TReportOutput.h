@@ -24,8 +24,8 @@ QString TableText(const TReportResultModel& model, const QList<int>& columns, co
 
 /// The copy of a selection: the rows and columns that hold a selected cell,
 /// in the shown order, without a header; unselected cells in that block stay empty.
-QString SelectionText(const TReportResultModel& model, const QList<int>& columns,
-    const QList<QPair<int, int>>& selectedCells);
+QString SelectionText(
+    const TReportResultModel& model, const QList<int>& columns, const QList<QPair<int, int>>& selectedCells);
 
 /// The data of a chart: the first chosen column gives the categories, each
 /// further one a series. At most `maxPoints` rows are taken, so a long

@@ -54,7 +54,21 @@ QList<TReportParam> Parse(const QString& params)
     const QString text = params.trimmed();
     if (text.isEmpty())
         return result;
-    for (const QString& item : text.split(u',')) {
+    // A comma inside brackets belongs to the type ("DECIMAL(10,2)").
+    QStringList items;
+    int depth = 0;
+    QString current;
+    for (const QChar c : text) {
+        if (c == u',' && depth == 0) {
+            items.append(current);
+            current.clear();
+            continue;
+        }
+        depth += c == u'(' ? 1 : (c == u')' && depth > 0 ? -1 : 0);
+        current += c;
+    }
+    items.append(current);
+    for (const QString& item : std::as_const(items)) {
         const QString trimmed = item.simplified();
         if (!trimmed.isEmpty())
             result.append(ParseItem(trimmed));

@@ -39,7 +39,8 @@ namespace TReportParams {
 /// "INT(11)"/"INTEGER" → Int, "BOOLEAN" → Bool, exactly "DATE" → Date.
 TReportParamType Reduce(const QString& typeText);
 
-/// Splits the `params` text of `ReportsList` at every "," into parameters. A
+/// Splits the `params` text of `ReportsList` at every "," outside brackets
+/// into parameters. A
 /// leading "IN" is passed over (it changes nothing for a call); an item
 /// without a type, an OUT or INOUT parameter and an unknown type keep their
 /// name and get a `problem` text.

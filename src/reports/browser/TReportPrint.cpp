@@ -96,7 +96,8 @@ int Print(QPagedPaintDevice& device, const TReportResultModel& model, const QLis
         painter.drawText(QRectF(0, 0, page.width(), titleHeight), Qt::AlignRight | Qt::AlignTop, printed);
 
         painter.setFont(bold);
-        drawRow(titleHeight, [&](int i) { return model.columns().at(columns.at(i)).view.caption; }, true);
+        drawRow(
+            titleHeight, [&](int i) { return model.columns().at(columns.at(i)).view.caption; }, true);
         painter.drawLine(QPointF(0, bodyTop), QPointF(page.width(), bodyTop));
         painter.setFont(font);
         double y = bodyTop;
@@ -104,11 +105,13 @@ int Print(QPagedPaintDevice& device, const TReportResultModel& model, const QLis
             if (next == int(order.size())) {
                 painter.drawLine(QPointF(0, y), QPointF(page.width(), y));
                 painter.setFont(bold);
-                drawRow(y, [&](int i) { return model.footerText(columns.at(i)); }, true);
+                drawRow(
+                    y, [&](int i) { return model.footerText(columns.at(i)); }, true);
                 painter.setFont(font);
             } else {
                 const int source = order.at(next);
-                drawRow(y, [&](int i) { return model.displayText(source, columns.at(i)); }, true);
+                drawRow(
+                    y, [&](int i) { return model.displayText(source, columns.at(i)); }, true);
             }
         }
         painter.drawText(QRectF(0, page.height() - footerGap, page.width(), footerGap + line),

@@ -21,7 +21,7 @@ const QColor kGroupBack(0xEE, 0xE8, 0xDC);
 const QCollator& PolishCollator()
 {
     static const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::Polish, QLocale::Poland)};
+        QCollator c {QLocale(QLocale::Polish, QLocale::Poland)};
         c.setCaseSensitivity(Qt::CaseInsensitive);
         c.setNumericMode(true);
         return c;

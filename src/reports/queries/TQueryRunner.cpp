@@ -63,7 +63,7 @@ bool TQueryRunner::IsReadOnly(const QString& statement)
     const QRegularExpressionMatch match = first.match(text);
     if (!match.hasMatch())
         return false;
-    static const QStringList readers{u"SELECT"_s, u"SHOW"_s, u"DESCRIBE"_s, u"DESC"_s, u"EXPLAIN"_s, u"WITH"_s};
+    static const QStringList readers {u"SELECT"_s, u"SHOW"_s, u"DESCRIBE"_s, u"DESC"_s, u"EXPLAIN"_s, u"WITH"_s};
     if (!readers.contains(match.captured(1)))
         return false;
     // EXPLAIN shows a plan without running the statement; a SELECT may still
@@ -97,8 +97,7 @@ template<typename F> auto TQueryRunner::readOnly(F&& run)
     } catch (...) {
         try {
             m_connection.execute(u"ROLLBACK"_s);
-        } catch (...) {
-        }
+        } catch (...) { }
         throw;
     }
 }

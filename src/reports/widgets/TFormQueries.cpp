@@ -141,7 +141,7 @@ bool TFormQueries::handleKey(QKeyEvent* event)
     }
     // Every other Ctrl key stops at the window, except the editing keys a
     // statement is typed and moved with.
-    static const QList<QKeySequence::StandardKey> editing{QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
+    static const QList<QKeySequence::StandardKey> editing {QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
         QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll};
     for (QKeySequence::StandardKey key : editing)
         if (event->matches(key))

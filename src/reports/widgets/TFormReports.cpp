@@ -197,7 +197,7 @@ QWidget* TFormReports::buildNavigation()
     load->setEnabled(false);
     save->setEnabled(false);
 
-    const QList<QAction*> exports{html, xml, xls, txt};
+    const QList<QAction*> exports {html, xml, xls, txt};
     for (int i = 0; i < exports.size(); ++i)
         connect(exports.at(i), &QAction::triggered, this, [this, i] { bExportClick(i + 1); });
     connect(copyAll, &QAction::triggered, this, &TFormReports::nCopyToClipClick);
@@ -378,8 +378,8 @@ void TFormReports::bExportClick(int format)
             return;
         }
         const QString title = m_title->text();
-        ExportGrid(TReportOutput::ExportTable(*m_result, m_grid->visibleColumns(), title), u"Brenvik S_"_s + title + u"_"_s,
-            format);
+        ExportGrid(TReportOutput::ExportTable(*m_result, m_grid->visibleColumns(), title),
+            u"Brenvik S_"_s + title + u"_"_s, format);
     });
 }
 

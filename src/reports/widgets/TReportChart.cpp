@@ -95,11 +95,11 @@ void TReportChart::redraw()
     for (QAbstractAxis* axis : m_chart->axes())
         m_chart->removeAxis(axis), delete axis;
     m_chart->setTitle(m_data.categoryTitle);
-    m_note->setText(m_data.rowsLeftOut > 0 ? u"Wykres pokazuje pierwsze %1 %2; pominięto %3."_s
-                                                 .arg(m_data.categories.size())
-                                                 .arg(NounForCount(int(m_data.categories.size()), u"wiersz"_s))
-                                                 .arg(m_data.rowsLeftOut)
-                                           : QString());
+    m_note->setText(m_data.rowsLeftOut > 0
+            ? u"Wykres pokazuje pierwsze %1 %2; pominięto %3."_s.arg(m_data.categories.size())
+                  .arg(NounForCount(int(m_data.categories.size()), u"wiersz"_s))
+                  .arg(m_data.rowsLeftOut)
+            : QString());
     if (m_data.categories.isEmpty() && m_data.categoryTitle.isEmpty())
         return;
 

@@ -67,8 +67,7 @@ TReportResultGrid::TReportResultGrid(TReportResultModel* model, QWidget* parent)
     layout->addWidget(m_footer);
 
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &TReportResultGrid::headerClicked);
-    connect(m_view->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
-        &TReportResultGrid::headerMenu);
+    connect(m_view->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, &TReportResultGrid::headerMenu);
     connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { toggleGroupAt(index.row()); });
     connect(m_groupBy, &QComboBox::activated, this, [this](int index) { groupBy(index - 1); });
 }
@@ -120,8 +119,8 @@ void TReportResultGrid::headerClicked(int section)
         m_model->toggleHighlight(section);
         return;
     }
-    m_sortOrder = section == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                 : Qt::AscendingOrder;
+    m_sortOrder
+        = section == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sortColumn = section;
     m_view->horizontalHeader()->setSortIndicator(section, m_sortOrder);
     m_model->sort(section, m_sortOrder);
