@@ -3,6 +3,8 @@
 #include "database/TResultSet.h"
 #include "grid/TNumberFormat.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {

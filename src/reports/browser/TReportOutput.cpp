@@ -2,6 +2,7 @@
 
 #include "reports/browser/TReportResultModel.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QSet>
 

@@ -141,7 +141,7 @@ QWidget* TFormReports::buildTop()
     return top;
 }
 
-QAction* TFormReports::addAction(const QString& name, const QString& text, const QString& shortcut)
+QAction* TFormReports::makeAction(const QString& name, const QString& text, const QString& shortcut)
 {
     auto* action = new QAction(text, this);
     action->setObjectName(name);
@@ -181,19 +181,19 @@ QWidget* TFormReports::buildNavigation()
         layout->addWidget(box);
     };
 
-    QAction* html = addAction(u"nExportHTML"_s, u"Jako plik www (HTML)"_s, u"Ctrl+1"_s);
-    QAction* xml = addAction(u"nExportXML"_s, u"Jako plik XML"_s, u"Ctrl+2"_s);
-    QAction* xls = addAction(u"nExportXLS"_s, u"Jako plik MS Excel (XLS)"_s, u"Ctrl+3"_s);
-    QAction* txt = addAction(u"nExportTXT"_s, u"Jako plik tekstowy (TXT)"_s, u"Ctrl+4"_s);
-    QAction* copyAll = addAction(u"nCopyToClip"_s, u"Kopiuj tabelę do schowka"_s, u"Ctrl+C"_s);
-    QAction* copySelected = addAction(u"nCopySelected"_s, u"Kopiuj zaznaczenie"_s);
-    QAction* showSql = addAction(u"nShowSQL"_s, u"Pokaż kod zapytania"_s);
-    QAction* selCols = addAction(u"nChartSelCols"_s, u"Wybierz kolumny"_s);
-    QAction* chart = addAction(u"nChart"_s, u"Utwórz wykres"_s);
-    QAction* picture = addAction(u"nSavePicture"_s, u"Zapisz jako obraz"_s);
-    QAction* print = addAction(u"nPrint"_s, u"Drukuj widok"_s);
-    QAction* load = addAction(u"nLoadLayout"_s, u"Wczytaj układ"_s);
-    QAction* save = addAction(u"nSaveLayout"_s, u"Zapisz układ"_s);
+    QAction* html = makeAction(u"nExportHTML"_s, u"Jako plik www (HTML)"_s, u"Ctrl+1"_s);
+    QAction* xml = makeAction(u"nExportXML"_s, u"Jako plik XML"_s, u"Ctrl+2"_s);
+    QAction* xls = makeAction(u"nExportXLS"_s, u"Jako plik MS Excel (XLS)"_s, u"Ctrl+3"_s);
+    QAction* txt = makeAction(u"nExportTXT"_s, u"Jako plik tekstowy (TXT)"_s, u"Ctrl+4"_s);
+    QAction* copyAll = makeAction(u"nCopyToClip"_s, u"Kopiuj tabelę do schowka"_s, u"Ctrl+C"_s);
+    QAction* copySelected = makeAction(u"nCopySelected"_s, u"Kopiuj zaznaczenie"_s);
+    QAction* showSql = makeAction(u"nShowSQL"_s, u"Pokaż kod zapytania"_s);
+    QAction* selCols = makeAction(u"nChartSelCols"_s, u"Wybierz kolumny"_s);
+    QAction* chart = makeAction(u"nChart"_s, u"Utwórz wykres"_s);
+    QAction* picture = makeAction(u"nSavePicture"_s, u"Zapisz jako obraz"_s);
+    QAction* print = makeAction(u"nPrint"_s, u"Drukuj widok"_s);
+    QAction* load = makeAction(u"nLoadLayout"_s, u"Wczytaj układ"_s);
+    QAction* save = makeAction(u"nSaveLayout"_s, u"Zapisz układ"_s);
     load->setEnabled(false);
     save->setEnabled(false);
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -68,7 +69,7 @@ private:
     QWidget* buildTop();
     QWidget* buildNavigation();
     QWidget* buildCodePanel();
-    QAction* addAction(const QString& name, const QString& text, const QString& shortcut = {});
+    QAction* makeAction(const QString& name, const QString& text, const QString& shortcut = {});
     void guarded(const std::function<void()>& command);
     void updateActions();
     void addSums();

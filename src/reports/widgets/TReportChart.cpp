@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPieSeries>
@@ -18,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -97,7 +100,7 @@ void TReportChart::redraw()
     m_chart->setTitle(m_data.categoryTitle);
     m_note->setText(m_data.rowsLeftOut > 0
             ? u"Wykres pokazuje pierwsze %1 %2; pominięto %3."_s.arg(m_data.categories.size())
-                  .arg(NounForCount(int(m_data.categories.size()), u"wiersz"_s))
+                  .arg(CommonUtils::NounForCount(int(m_data.categories.size()), u"wiersz"_s))
                   .arg(m_data.rowsLeftOut)
             : QString());
     if (m_data.categories.isEmpty() && m_data.categoryTitle.isEmpty())

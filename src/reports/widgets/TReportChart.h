@@ -2,6 +2,7 @@
 
 #include "reports/browser/TReportOutput.h"
 
+#include <QImage>
 #include <QWidget>
 
 class QChart;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -158,22 +159,25 @@ void TReportResultGrid::headerMenu(const QPoint& pos)
 {
     const int section = m_view->horizontalHeader()->logicalIndexAt(pos);
     QMenu menu(this);
+    auto item = [&](const QString& text, bool enabled, const std::function<void()>& run) {
+        QAction* action = menu.addAction(text);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, run);
+    };
+    const bool grouped = m_model->groupColumn() >= 0;
     if (section >= 0) {
         const QString caption = m_model->headerData(section, Qt::Horizontal).toString();
-        menu.addAction(u"Grupuj według kolumny „%1”"_s.arg(caption), this, [this, section] { groupBy(section); });
+        item(u"Grupuj według kolumny „%1”"_s.arg(caption), true, [this, section] { groupBy(section); });
     }
-    QAction* ungroup = menu.addAction(u"Usuń grupowanie"_s, this, [this] { groupBy(-1); });
-    ungroup->setEnabled(m_model->groupColumn() >= 0);
-    QAction* expand = menu.addAction(u"Rozwiń wszystkie grupy"_s, this, [this] {
+    item(u"Usuń grupowanie"_s, grouped, [this] { groupBy(-1); });
+    item(u"Rozwiń wszystkie grupy"_s, grouped, [this] {
         m_model->setAllGroupsExpanded(true);
         updateSpans();
     });
-    QAction* collapse = menu.addAction(u"Zwiń wszystkie grupy"_s, this, [this] {
+    item(u"Zwiń wszystkie grupy"_s, grouped, [this] {
         m_model->setAllGroupsExpanded(false);
         updateSpans();
     });
-    expand->setEnabled(m_model->groupColumn() >= 0);
-    collapse->setEnabled(m_model->groupColumn() >= 0);
     QMenu* columns = menu.addMenu(u"Widoczne kolumny"_s);
     for (int c = 0; c < m_model->columnCount(); ++c) {
         QAction* action = columns->addAction(m_model->headerData(c, Qt::Horizontal).toString());

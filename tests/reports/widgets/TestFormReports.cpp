@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBarSeries>
+#include <QBrush>
 #include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
