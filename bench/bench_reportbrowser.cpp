@@ -51,8 +51,7 @@ int main(int argc, char* argv[])
     std::printf("procedure call and fetch:   %.3f s\n", seconds(t));
     TReportResultModel model;
     model.setResult(std::move(result), true);
-    std::printf("table with sums:            %.3f s  (sum of Sztuk %s)\n", seconds(t),
-        qPrintable(model.footerText(2)));
+    std::printf("table with sums:            %.3f s  (sum of Sztuk %s)\n", seconds(t), qPrintable(model.footerText(2)));
     model.sort(0, Qt::AscendingOrder);
     std::printf("sort by a text column:      %.3f s\n", seconds(t));
     model.sort(3, Qt::DescendingOrder);

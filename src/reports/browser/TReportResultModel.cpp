@@ -128,7 +128,9 @@ QString TReportResultModel::groupHeaderText(const TGroup& group) const
     const TReportColumn& column = m_columns.at(m_groupColumn);
     const int count = int(group.rows.size());
     const QString value = group.key.isNull() ? u"<brak>"_s : TExportTable::DisplayText(column.view, group.key);
-    return u"%1: %2 (%3 %4)"_s.arg(column.view.caption, value).arg(count).arg(CommonUtils::NounForCount(count, u"wiersz"_s));
+    return u"%1: %2 (%3 %4)"_s.arg(column.view.caption, value)
+        .arg(count)
+        .arg(CommonUtils::NounForCount(count, u"wiersz"_s));
 }
 
 QVariant TReportResultModel::data(const QModelIndex& index, int role) const

@@ -132,9 +132,11 @@ void TestExportInSpreadsheet::cellsKeepTheirTypes()
 
     // A date-time before 1900 keeps its time: a date in Calc where the file
     // can hold one, its full text in the Excel formats, which cannot.
+    // (openpyxl reads a day number below 1, as 1899-12-30 06:30 is, as a time of day.)
     const QJsonArray early = cell(2, 4);
     if (early.at(0).toString() == u"d"_s)
-        QCOMPARE(early.at(1).toString(), u"1899-12-30T06:30:00"_s);
+        QVERIFY2(early.at(1).toString() == u"1899-12-30T06:30:00"_s || early.at(1).toString() == u"06:30:00"_s,
+            qPrintable(early.at(1).toString()));
     else
         QCOMPARE(early.at(1).toString(), u"1899-12-30 06:30:00"_s);
 }

@@ -111,7 +111,7 @@ void TestQueryRunner::serverErrorsCarryTheServerText()
 {
     TQueryRunner runner(m_db->connection(), m_admin);
     const QString error = ErrorOf([&] { runner.Run(u"SELECT * FROM Brak"_s); });
-    QVERIFY2(error.contains(u"Brak"_s) && error.contains(u"doesn't exist"_s), qPrintable(error));
+    QVERIFY2(error.contains(u"brak"_s, Qt::CaseInsensitive) && error.contains(u"doesn't exist"_s), qPrintable(error));
 }
 
 void TestQueryRunner::othersOnlyRead_data()

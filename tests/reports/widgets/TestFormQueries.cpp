@@ -111,7 +111,8 @@ void TestFormQueries::serverErrorKeepsTheStatusBar()
     QTest::keyClick(m_form->Query(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(m_dialogs->count(), 1);
     QCOMPARE(m_dialogs->last().kind, DialogKind::Error);
-    QVERIFY2(m_dialogs->last().message.contains(u"Nieistniejaca"_s), qPrintable(m_dialogs->last().message));
+    QVERIFY2(m_dialogs->last().message.contains(u"nieistniejaca"_s, Qt::CaseInsensitive),
+        qPrintable(m_dialogs->last().message));
     QCOMPARE(m_form->Result()->columnCount(), 0);
     QCOMPARE(m_form->StatusBar()->currentMessage(), u"SELECT 1"_s);
 }

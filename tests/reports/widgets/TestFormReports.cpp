@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QBrush>
 #include <QChart>
 #include <QCheckBox>
