@@ -61,7 +61,7 @@ TFormReports::TFormReports(const TUserData& user, TMyConnection* connection, QWi
     m_tabs->addTab(m_grid, u"Tabela"_s);
     m_tabs->addTab(m_chart, u"Wykres"_s);
 
-    auto* lower = new QSplitter(Qt::Horizontal, this);
+    auto* lower = m_lower = new QSplitter(Qt::Horizontal, this);
     lower->setObjectName(u"spLower"_s);
     lower->addWidget(buildNavigation());
     lower->addWidget(m_tabs);
@@ -74,7 +74,7 @@ TFormReports::TFormReports(const TUserData& user, TMyConnection* connection, QWi
     main->addWidget(buildTop());
     main->addWidget(lower);
     main->setStretchFactor(1, 1);
-    main->setSizes({217, 476});
+    main->setSizes({250, 443});
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(u"pbSums"_s);
@@ -122,6 +122,7 @@ QWidget* TFormReports::buildTop()
     titleFont.setPixelSize(13);
     m_title->setFont(titleFont);
     m_params = new TReportParamPanel;
+    connect(m_params, &TReportParamPanel::runRequested, this, &TFormReports::bRunReportClick);
     auto* scroll = new QScrollArea(params);
     scroll->setObjectName(u"sbParams"_s);
     scroll->setWidget(m_params);
@@ -450,6 +451,14 @@ void TFormReports::nShowSQLClick()
 {
     m_sql->setPlainText(m_statement);
     m_codePanel->show();
+    // The panel was closed to nothing at the start: give it a third of the room.
+    QList<int> sizes = m_lower->sizes();
+    if (sizes.size() == 3 && sizes.at(2) < 100) {
+        const int room = sizes.at(1) + sizes.at(2);
+        sizes[2] = room / 3;
+        sizes[1] = room - sizes[2];
+        m_lower->setSizes(sizes);
+    }
 }
 
 void TFormReports::bSQLCopyClick()

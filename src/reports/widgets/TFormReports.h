@@ -12,6 +12,7 @@ class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QSplitter;
 class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
@@ -93,6 +94,7 @@ private:
     QTabWidget* m_tabs;
     QProgressBar* m_progress;
     QWidget* m_codePanel;
+    QSplitter* m_lower = nullptr;
     QPlainTextEdit* m_body;
     QPlainTextEdit* m_sql;
 

@@ -2,9 +2,11 @@
 
 #include "reports/browser/TReportCatalog.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -15,7 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kTop = 56;
+// Below the report title, which the window shows above the controls.
+constexpr int kTop = 8;
 constexpr int kStep = 28;
 constexpr int kLeft = 112;
 constexpr int kWidth = 128;
@@ -103,6 +106,7 @@ void TReportParamPanel::Build(const QList<TReportParam>& params, const TReportCa
         }
         }
         item.edit->setObjectName(u"eParam_"_s + item.param.name);
+        item.edit->installEventFilter(this);
         item.edit->setGeometry(kLeft, kTop + kStep * i, width, 22);
         item.edit->show();
         if (item.param.type != TReportParamType::Bool) {
@@ -184,4 +188,18 @@ QStringList TReportParamPanel::Problems() const
 QWidget* TReportParamPanel::Control(int i) const
 {
     return i >= 0 && i < m_items.size() ? m_items.at(i).edit : nullptr;
+}
+
+bool TReportParamPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* list = qobject_cast<QComboBox*>(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
+            && !(list && list->view()->isVisible())) {
+            emit runRequested();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

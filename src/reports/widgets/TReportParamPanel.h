@@ -42,6 +42,13 @@ public:
     QWidget* Control(int i) const;
     int Count() const { return int(m_items.size()); }
 
+signals:
+    /// Enter in a parameter control: the report is to run.
+    void runRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct TItem
     {

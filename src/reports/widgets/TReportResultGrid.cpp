@@ -71,6 +71,9 @@ TReportResultGrid::TReportResultGrid(TReportResultModel* model, QWidget* parent)
     connect(m_view->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, &TReportResultGrid::headerMenu);
     connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { toggleGroupAt(index.row()); });
     connect(m_groupBy, &QComboBox::activated, this, [this](int index) { groupBy(index - 1); });
+    // Group rows move whenever the rows are rebuilt; their spans follow.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TReportResultGrid::updateSpans);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &TReportResultGrid::updateSpans);
 }
 
 void TReportResultGrid::resultChanged()

@@ -68,7 +68,13 @@ void TestFormQueries::type(const QString& statement)
     query->setFocus();
     QTest::keyClick(query, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(query, Qt::Key_Delete);
-    QTest::keyClicks(query, statement);
+    // Line breaks are keys of their own.
+    const QStringList lines = statement.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(query, Qt::Key_Return);
+        QTest::keyClicks(query, lines.at(i));
+    }
 }
 
 void TestFormQueries::ctrlEnterRunsAQuery()

@@ -55,6 +55,7 @@ private slots:
 private:
     void selectReport(const QString& name);
     void setDate(int param, QDate date);
+    void runByKeyboard();
     template<typename T> T* child(const QString& name) { return m_form->findChild<T*>(name); }
 
     std::unique_ptr<TestDatabase> m_db;
@@ -102,6 +103,15 @@ void TestFormReports::selectReport(const QString& name)
     QTest::keyClick(list, Qt::Key_Return);
 }
 
+// Enter in a parameter field runs the report.
+void TestFormReports::runByKeyboard()
+{
+    QWidget* field = m_form->Params()->Control(0);
+    QVERIFY(field);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
 void TestFormReports::setDate(int param, QDate date)
 {
     auto* edit = qobject_cast<QDateEdit*>(m_form->Params()->Control(param));
@@ -126,8 +136,8 @@ void TestFormReports::parametersGetTheirControls()
     QCOMPARE(worker->count(), 3);
     QCOMPARE(worker->itemText(2), u"Stary Piotr (nieaktywny)"_s);
     QCOMPARE(params->findChild<QLabel*>(u"lParam_d1"_s)->text(), u"Od dnia"_s);
-    QCOMPARE(params->Control(0)->geometry().topLeft(), QPoint(112, 56));
-    QCOMPARE(params->Control(2)->geometry(), QRect(112, 112, 284, 22));
+    QCOMPARE(params->Control(0)->geometry().topLeft(), QPoint(112, 8));
+    QCOMPARE(params->Control(2)->geometry(), QRect(112, 64, 284, 22));
 
     // A boolean parameter is a check box with the label as caption, checked when never run.
     selectReport(u"RaportProdukcja"_s);
@@ -148,7 +158,7 @@ void TestFormReports::runShowsRowsSumsAndStoresLastValues()
     QTest::keyClick(worker, Qt::Key_Home);
     QCOMPARE(worker->currentText(), u"Kowalski Jan"_s);
     TRecordingProgress progress;
-    QTest::keyClick(m_form.get(), Qt::Key_2, Qt::AltModifier);
+    runByKeyboard();
     QVERIFY2(m_dialogs->isEmpty(), qPrintable(m_dialogs->messages().join(u'|')));
     QVERIFY(progress.calls().contains(TProgressCall {true, u"Proszę czekać, serwer pracuje"_s}));
     TReportResultModel* result = m_form->ResultModel();
@@ -169,7 +179,7 @@ void TestFormReports::runShowsRowsSumsAndStoresLastValues()
     auto* active = qobject_cast<QCheckBox*>(m_form->Params()->Control(2));
     QTest::keyClick(active, Qt::Key_Space);
     QVERIFY(!active->isChecked());
-    QTest::keyClick(m_form.get(), Qt::Key_2, Qt::AltModifier);
+    runByKeyboard();
     QCOMPARE(catalog.Describe(u"akt"_s).LastVal, u"0"_s);
     selectReport(u"RaportDniPracownika"_s);
     QCOMPARE(qobject_cast<QDateEdit*>(m_form->Params()->Control(1))->date(), QDate(2013, 5, 31));
@@ -183,7 +193,7 @@ void TestFormReports::emptyDateStopsTheRun()
     selectReport(u"RaportWydajnosc"_s);
     auto* to = qobject_cast<QDateEdit*>(m_form->Params()->Control(1));
     to->setDate(to->minimumDate()); // the blank field
-    QTest::keyClick(m_form.get(), Qt::Key_2, Qt::AltModifier);
+    runByKeyboard();
     QCOMPARE(m_dialogs->count(), 1);
     QCOMPARE(m_dialogs->last().message, u"Nieprawidłowe parametry."_s);
     QCOMPARE(m_dialogs->last().footer, u"Do dnia"_s);
@@ -204,7 +214,7 @@ void TestFormReports::exportProposesTheTitle()
     selectReport(u"RaportWydajnosc"_s);
     setDate(0, QDate(2013, 5, 1));
     setDate(1, QDate(2013, 6, 30));
-    QTest::keyClick(m_form.get(), Qt::Key_2, Qt::AltModifier);
+    runByKeyboard();
     QCOMPARE(m_form->ResultModel()->rowCount(), 3);
     TScriptedFileDialogs files;
     files.acceptProposed(m_dir.path());
@@ -241,7 +251,7 @@ void TestFormReports::unknownTypeGetsATextFieldAndAWarning()
     threshold->setFocus();
     QTest::keyClicks(threshold, u"12.5"_s);
     setDate(1, QDate(2013, 1, 1));
-    QTest::keyClick(m_form.get(), Qt::Key_2, Qt::AltModifier);
+    runByKeyboard();
     QCOMPARE(m_dialogs->count(), 1);
     QCOMPARE(m_form->ResultModel()->rowCount(), 1); // only the 25.25
     c.execute(u"DROP PROCEDURE RaportProgu"_s);
@@ -255,7 +265,7 @@ void TestFormReports::chartFromMarkedColumns()
     QVERIFY(!selectColumns->isEnabled()); // no rows yet
     setDate(0, QDate(2013, 5, 1));
     setDate(1, QDate(2013, 6, 30));
-    QTest::keyClick(m_form.get(), Qt::Key_2, Qt::AltModifier);
+    runByKeyboard();
     QVERIFY(selectColumns->isEnabled());
     auto* tabs = child<QTabWidget>(u"pcResult"_s);
     tabs->setCurrentIndex(1);
@@ -314,7 +324,7 @@ void TestFormReports::copyAndCodePanel()
     selectReport(u"RaportWydajnosc"_s);
     setDate(0, QDate(2013, 5, 1));
     setDate(1, QDate(2013, 6, 30));
-    QTest::keyClick(m_form.get(), Qt::Key_2, Qt::AltModifier);
+    runByKeyboard();
     QTableView* view = m_form->ResultGrid()->view();
     view->setFocus();
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
@@ -350,9 +360,9 @@ void TestFormReports::screenshot()
     selectReport(u"RaportWydajnosc"_s);
     setDate(0, QDate(2013, 5, 1));
     setDate(1, QDate(2013, 6, 30));
-    QTest::keyClick(m_form.get(), Qt::Key_2, Qt::AltModifier);
+    runByKeyboard();
     m_form->ResultGrid()->groupBy(0);
-    m_form->ResultModel()->setAllGroupsExpanded(true);
+    m_form->ResultModel()->setGroupExpanded(1, true);
     const QString dir = qEnvironmentVariable("BRENVIK_SHOTS");
     if (dir.isEmpty())
         return;
