@@ -37,6 +37,7 @@ int main(int argc, char* argv[])
     TEmbeddedServer::start(dir.path());
     TMyConnection c;
     c.open();
+    TDatabaseSetup::ensureSystemTables(c);
     TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
     c.execute(u"CREATE PROCEDURE RaportDuzy(n INT) COMMENT 'wiele wierszy' "
               u"SELECT CONCAT('Pracownik ', seq % 100) Pracownik, '2013-01-01' + INTERVAL (seq % 365) DAY Data, "
@@ -64,5 +65,8 @@ int main(int argc, char* argv[])
     std::printf("chart data (1000 points):   %.3f s\n", seconds(t));
     const QString copy = TReportOutput::TableText(model, {0, 1, 2, 3, 4, 5}, model.dataOrder());
     std::printf("copy of the whole table:    %.3f s  (%lld characters)\n", seconds(t), qlonglong(copy.size()));
-    return chart.categories.isEmpty() ? 1 : 0;
+    const int status = chart.categories.isEmpty() ? 1 : 0;
+    c.close();
+    TEmbeddedServer::stop();
+    return status;
 }
