@@ -91,6 +91,8 @@ void TestFormQueries::ctrlEnterRunsAQuery()
     QCOMPARE(result->columnCount(), 2);
     QCOMPARE(result->data(result->index(2, 0)).toString(), u"Stary"_s);
     QCOMPARE(m_form->StatusBar()->currentMessage(), u"select LastName, FirstName from Worker order by LastName"_s);
+    if (const QString shots = qEnvironmentVariable("BRENVIK_SHOTS"); !shots.isEmpty())
+        QVERIFY(m_form->grab().save(shots + u"/queries.png"_s));
     // Other Ctrl keys stop at the window.
     QTest::keyClick(m_form->Query(), Qt::Key_B, Qt::ControlModifier);
     QCOMPARE(m_form->Query()->toPlainText(), u"\n  select LastName, FirstName from Worker order by LastName"_s);
