@@ -8,6 +8,7 @@ packages=(
     libmariadbd-dev mariadb-server-core mariadb-server mariadb-client
     libssl-dev libcurl4-openssl-dev libxlsxwriter-dev
     xvfb xauth poppler-utils python3 python3-pyftpdlib python3-xlrd python3-openpyxl
+    libreoffice-calc-nogui
     fonts-dejavu-core
 )
 

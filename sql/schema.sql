@@ -111,18 +111,25 @@ INSERT IGNORE INTO ReportsHelper (Symbol, Name, Lookup, LastVal) VALUES
   ('d1',  'Od dnia',  NULL, NULL),
   ('d2',  'Do dnia',  NULL, NULL),
   ('wr',  'Pracownik',
-          'SELECT ID, CONCAT(LastName, '' '', FirstName) FROM Worker WHERE Active ORDER BY LastName, FirstName',
+          'SELECT ID, CONCAT(LastName, '' '', FirstName, IF(Active, '''', '' (nieaktywny)'')) FROM Worker ORDER BY Active DESC, LastName, FirstName',
           NULL),
   ('w',   'Pracownik',
-          'SELECT ID, CONCAT(LastName, '' '', FirstName) FROM Worker WHERE Active ORDER BY LastName, FirstName',
+          'SELECT ID, CONCAT(LastName, '' '', FirstName, IF(Active, '''', '' (nieaktywny)'')) FROM Worker ORDER BY Active DESC, LastName, FirstName',
           NULL),
   ('pr',  'Produkt',
-          'SELECT ID, CONCAT(IFNULL(Symbol, ''<symbol?>''), '': '', Name) FROM Product WHERE Active ORDER BY Symbol, Name',
+          'SELECT ID, CONCAT(IFNULL(Symbol, ''<symbol?>''), '': '', Name, IF(Active, '''', '' (nieaktywny)'')) FROM Product ORDER BY Active DESC, Symbol, Name',
           NULL),
   ('p',   'Produkt',
-          'SELECT ID, CONCAT(IFNULL(Symbol, ''<symbol?>''), '': '', Name) FROM Product WHERE Active ORDER BY Symbol, Name',
+          'SELECT ID, CONCAT(IFNULL(Symbol, ''<symbol?>''), '': '', Name, IF(Active, '''', '' (nieaktywny)'')) FROM Product ORDER BY Active DESC, Symbol, Name',
           NULL),
   ('akt', 'Tylko aktywne produkty', NULL, NULL);
+
+-- Reports cover past years too: the lists of workers and products offer the
+-- inactive ones, marked. A database made with the older lists gets the new ones.
+UPDATE ReportsHelper SET Lookup = 'SELECT ID, CONCAT(LastName, '' '', FirstName, IF(Active, '''', '' (nieaktywny)'')) FROM Worker ORDER BY Active DESC, LastName, FirstName'
+ WHERE Symbol IN ('wr', 'w') AND Lookup = 'SELECT ID, CONCAT(LastName, '' '', FirstName) FROM Worker WHERE Active ORDER BY LastName, FirstName';
+UPDATE ReportsHelper SET Lookup = 'SELECT ID, CONCAT(IFNULL(Symbol, ''<symbol?>''), '': '', Name, IF(Active, '''', '' (nieaktywny)'')) FROM Product ORDER BY Active DESC, Symbol, Name'
+ WHERE Symbol IN ('pr', 'p') AND Lookup = 'SELECT ID, CONCAT(IFNULL(Symbol, ''<symbol?>''), '': '', Name) FROM Product WHERE Active ORDER BY Symbol, Name';
 
 
 -- ---------------------------------------------------------------------------

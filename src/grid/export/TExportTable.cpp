@@ -142,6 +142,16 @@ TNumberLayout TNumberLayout::Of(const QString& displayFormat)
     return layout;
 }
 
+QByteArray TNumberLayout::SheetCode() const
+{
+    if (decimals < 0)
+        return {};
+    QByteArray code = grouped ? "#,##0" : "0";
+    if (decimals > 0)
+        code += '.' + QByteArray(decimals, '0');
+    return code;
+}
+
 TExportTable::TExportTable(QList<TExportColumn> columns, TRowSource source, const QString& title)
     : m_columns(std::move(columns))
     , m_source(std::move(source))

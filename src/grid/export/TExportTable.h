@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -117,4 +118,7 @@ struct TNumberLayout
     bool grouped = false;
 
     static TNumberLayout Of(const QString& displayFormat);
+    /// The spreadsheet's code of the same layout ("# ##0.00" → "#,##0.00",
+    /// "0" → "0"); empty for a format without fixed decimals.
+    QByteArray SheetCode() const;
 };

@@ -10,7 +10,9 @@ class TExportTable;
 /// is more; numbers are right-aligned, other cells left-aligned; one blank
 /// separates the columns and no line ends in blanks. A cell longer than its
 /// column is written whole and pushes the rest of its line to the right.
-/// Tabs and line breaks inside a cell become blanks. Throws TError when the
+/// Tabs and line breaks inside a cell become blanks; a text beginning with
+/// "=", "+", "-" or "@" gets an apostrophe in front so that a spreadsheet
+/// opening the file never runs it as a formula. Throws TError when the
 /// device fails.
 class TTextExportWriter
 {

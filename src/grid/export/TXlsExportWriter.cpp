@@ -18,7 +18,7 @@ Format numberFormat(const TExportColumn& column)
 {
     const TNumberLayout layout = TNumberLayout::Of(column.displayFormat);
     if (layout.decimals == 0)
-        return Format::Integer;
+        return layout.grouped ? Format::Grouped0 : Format::Integer;
     if (layout.decimals == 2)
         return layout.grouped ? Format::Grouped2 : Format::Fixed2;
     return Format::General;

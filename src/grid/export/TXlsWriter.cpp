@@ -42,6 +42,7 @@ constexpr FormatInfo formats[FormatCount] = {
     {1, u"0"},
     {2, u"0.00"},
     {4, u"#,##0.00"},
+    {3, u"#,##0"},
     {164, u"yyyy-mm-dd"},
     {165, u"hh:mm:ss"},
     {166, u"[hh]:mm:ss"},

@@ -38,6 +38,7 @@ public:
         /// "#,##0.00": the comma stands for the reader's thousands separator,
         /// a blank on a Polish desktop.
         Grouped2,
+        Grouped0, ///< "#,##0": whole numbers with the thousands separator
         Date, ///< "yyyy-mm-dd"
         Time, ///< "hh:mm:ss"
         Duration, ///< "[hh]:mm:ss": hours keep counting past 24

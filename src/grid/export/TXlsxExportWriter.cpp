@@ -53,13 +53,7 @@ QString sheetName(const QString& title)
 /// Excel's code for the grid's number format: "# ##0.00" → "#,##0.00".
 QByteArray numberCode(const QString& displayFormat)
 {
-    const TNumberLayout layout = TNumberLayout::Of(displayFormat);
-    if (layout.decimals < 0)
-        return {};
-    QByteArray code = layout.grouped ? "#,##0" : "0";
-    if (layout.decimals > 0)
-        code += '.' + QByteArray(layout.decimals, '0');
-    return code;
+    return TNumberLayout::Of(displayFormat).SheetCode();
 }
 
 double dayFraction(QTime time)
@@ -131,14 +125,16 @@ private:
         check(worksheet_write_number(m_sheet, row, lxw_col_t(c), value, format));
     }
 
-    void writeDate(lxw_row_t row, qsizetype c, QDate date, double fraction, lxw_format* format)
+    void writeDate(lxw_row_t row, qsizetype c, const QDateTime& value, bool withTime, lxw_format* format)
     {
+        const QDate date = value.date();
         const double serial = TXlsWriter::serialDay(date);
         if (serial < 0) {
-            // Excel has no serial numbers before 1900.
-            writeText(row, c, date.toString(u"yyyy-MM-dd"_s), m_text);
+            // Excel has no serial numbers before 1900: the text keeps what the grid shows.
+            writeText(row, c, value.toString(withTime ? u"yyyy-MM-dd hh:mm:ss"_s : u"yyyy-MM-dd"_s), m_text);
             return;
         }
+        const double fraction = withTime ? dayFraction(value.time()) : 0;
         writeNumber(row, c, serial + fraction, format);
     }
 
@@ -151,11 +147,11 @@ private:
         case TExportCell::Number:
             return writeNumber(row, c, value.toDouble(), m_numbers.at(c));
         case TExportCell::Date:
-            return writeDate(row, c, value.toDate(), 0, m_date);
+            return writeDate(row, c, QDateTime(value.toDate(), QTime(0, 0)), false, m_date);
         case TExportCell::Time:
             return writeNumber(row, c, dayFraction(value.toTime()), m_time);
         case TExportCell::DateTime:
-            return writeDate(row, c, value.toDate(), dayFraction(value.toDateTime().time()), m_dateTime);
+            return writeDate(row, c, value.toDateTime(), true, m_dateTime);
         case TExportCell::Boolean:
             check(worksheet_write_boolean(m_sheet, row, lxw_col_t(c), value.toBool() ? 1 : 0, nullptr));
             return;

@@ -1,9 +1,12 @@
 #include "shell/widgets/TSystemWindows.h"
 
 #include "common/widgets/TFormHint.h"
+#include "database/TDM.h"
 #include "masterdata/widgets/TFormOperations.h"
 #include "masterdata/widgets/TFormOperators.h"
 #include "masterdata/widgets/TFormWorkers.h"
+#include "reports/widgets/TFormQueries.h"
+#include "reports/widgets/TFormReports.h"
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TWindowRegistry.h"
 
@@ -31,11 +34,17 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
     registry.Add(u"FormInfo"_s, u"Tworzenie formularza zegara."_s);
     registry.Add(u"FormAbout"_s, u"Tworzenie formularza \"O programie\""_s);
     registry.Add(u"FormReport1"_s, u"Tworzenie formularza raportu 1"_s);
-    registry.Add(u"FormReports"_s, u"Tworzenie formularza statystyk"_s);
+    registry.Add(
+        u"FormReports"_s, u"Tworzenie formularza statystyk"_s,
+        [](TContext& c) { return std::make_unique<TFormReports>(c.dm.LoggedUser, &c.dm.mc); },
+        [](QWidget* window, int) { static_cast<TFormReports*>(window)->Open(); });
     registry.Add(
         u"FormHint"_s, u"Tworzenie formularza podpowiedzi"_s, [](TContext&) { return std::make_unique<TFormHint>(); });
     registry.Add(u"FormInsertRandom"_s, u"Tworzenie formularza wstawiania losowych danych"_s);
     registry.Add(u"FormIntro"_s, u"Tworzenie formularza powitalnego"_s);
-    registry.Add(u"FormQueries"_s, u"Tworzenie formularza kwerend zaawansowanych"_s);
+    registry.Add(
+        u"FormQueries"_s, u"Tworzenie formularza kwerend zaawansowanych"_s,
+        [](TContext& c) { return std::make_unique<TFormQueries>(c.dm.LoggedUser, &c.dm.mc); },
+        [](QWidget* window, int) { static_cast<TFormQueries*>(window)->Open(); });
     registry.Add(u"FormSetDates"_s, u"Tworzenie formularza ustawiania dat"_s);
 }

@@ -327,7 +327,8 @@ void TestGridExport::xls()
     for (int c = 0; c < 7; ++c)
         QCOMPARE(cell(book, 0, c), (QJsonArray {u"s"_s, sampleColumns().at(c).caption, u"General"_s, true}));
     QCOMPARE(cell(book, 1, 0), (QJsonArray {u"s"_s, u"Żółć Gęślą Jaźń"_s, u"General"_s, false}));
-    QCOMPARE(cell(book, 1, 1), (QJsonArray {u"n"_s, 1234, u"0"_s, false}));
+    // "# ##0" keeps its grouping, as in the grid and the XLSX file.
+    QCOMPARE(cell(book, 1, 1), (QJsonArray {u"n"_s, 1234, u"#,##0"_s, false}));
     QCOMPARE(cell(book, 1, 2), (QJsonArray {u"n"_s, 1234567.891, u"#,##0.00"_s, false}));
     QCOMPARE(cell(book, 1, 3), (QJsonArray {u"d"_s, 41409, u"yyyy-mm-dd"_s, false}));
     QCOMPARE(cell(book, 1, 4).at(0).toString(), u"d"_s);
@@ -346,7 +347,7 @@ void TestGridExport::xls()
     QCOMPARE(cell(book, 3, 0), (QJsonArray {u"s"_s, u"Pusty"_s, u"General"_s, false}));
     for (int c = 1; c < 7; ++c)
         QVERIFY2(isEmptyCell(book, 3, c), qPrintable(u"NULL in column %1 is not empty"_s.arg(c)));
-    QCOMPARE(cell(book, 4, 1), (QJsonArray {u"n"_s, 7, u"0"_s, false}));
+    QCOMPARE(cell(book, 4, 1), (QJsonArray {u"n"_s, 7, u"#,##0"_s, false}));
     QCOMPARE(cell(book, 4, 3), (QJsonArray {u"d"_s, 36585, u"yyyy-mm-dd"_s, false}));
     // Width of a column: its width or caption in characters, plus one, in 1/256 of a character.
     const QJsonObject widths = book.value(u"widths").toObject();

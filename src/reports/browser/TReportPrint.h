@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QPagedPaintDevice;
+class TReportResultModel;
+
+namespace TReportPrint {
+
+/// A4 portrait, every margin 12.7 mm: the page of the grid's print.
+void SetUpPage(QPagedPaintDevice& device);
+
+/// Prints the given columns of every result row in the shown order: the
+/// title and the date of printing above, the column captions on every page,
+/// the rows, the sums under the last row, and "str. N z M" at the foot of
+/// every page (6.35 mm from the paper's edge). Columns share the page width
+/// by the widths of their texts; a cell too long for its column is cut.
+/// Returns the number of pages.
+int Print(QPagedPaintDevice& device, const TReportResultModel& model, const QList<int>& columns, const QString& title);
+
+} // namespace TReportPrint

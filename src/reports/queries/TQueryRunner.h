@@ -1,0 +1,47 @@
+#pragma once
+
+#include "database/TResultSet.h"
+
+#include <QString>
+
+class TMyConnection;
+struct TUserData;
+
+/// Runs the statements and scripts typed into the query window, on a
+/// borrowed connection. Whatever the database accepts is executed for an
+/// administrator; anyone else may run only statements that change nothing
+/// (SELECT, SHOW, DESCRIBE, EXPLAIN), checked before anything is sent and
+/// run inside a read-only transaction, so a function that writes fails too.
+class TQueryRunner
+{
+public:
+    TQueryRunner(TMyConnection& connection, const TUserData& user);
+
+    /// Whether the text is run as a query whose rows are shown: its first six
+    /// characters, upper-cased, are "SELECT".
+    static bool IsQuery(const QString& statement);
+    /// Whether the statement only reads: it begins (after comments, blanks and
+    /// brackets) with SELECT, SHOW, DESCRIBE, DESC, EXPLAIN or WITH, and writes
+    /// no file (INTO OUTFILE, INTO DUMPFILE) and locks no rows (FOR UPDATE).
+    static bool IsReadOnly(const QString& statement);
+
+    /// Throws TError when the operator may not run the statement.
+    void Check(const QString& statement) const;
+
+    /// Runs the trimmed statement. For a query the rows come back; otherwise
+    /// an empty result. Database errors throw TDbError with the server's text.
+    TResultSet Run(const QString& statement);
+
+    /// Runs a whole script (statements separated as the command-line client
+    /// separates them, "DELIMITER" lines included). Every statement is checked
+    /// before the first one runs; a failing one stops the script, the ones
+    /// before it stay done. Returns how many ran.
+    int RunScript(const QString& script);
+
+private:
+    bool unrestricted() const;
+    template<typename F> auto readOnly(F&& run);
+
+    TMyConnection& m_connection;
+    const TUserData& m_user;
+};
