@@ -9,6 +9,9 @@
 #include "reports/widgets/TFormReports.h"
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TWindowRegistry.h"
+#include "work/widgets/TFormMultiday.h"
+#include "work/widgets/TFormSetDates.h"
+#include "work/widgets/TFormWork.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,8 +29,25 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
         [](TContext& c) { return std::make_unique<TFormOperations>(c.dm); });
     registry.Add(u"FormOperators"_s, u"Tworzenie formularza operatorów."_s,
         [](TContext& c) { return std::make_unique<TFormOperators>(c.dm); });
-    registry.Add(u"FormWork"_s, u"Tworzenie formularza pracy akordowej."_s);
-    registry.Add(u"FormMultiday"_s, u"Tworzenie formularza statusu wielodniowego."_s);
+    registry.Add(
+        u"FormWork"_s, u"Tworzenie formularza pracy akordowej."_s,
+        [](TContext& c) {
+            auto work = std::make_unique<TFormWork>(c.dm);
+            // The two dialogs are made after the register; they are looked up when used.
+            TWindowRegistry* windows = &c.registry;
+            work->RunMultiday = [windows] {
+                auto* dialog = windows->WindowAs<TFormMultiday>(u"FormMultiday"_s);
+                return dialog && dialog->Run();
+            };
+            work->RunSetDates = [windows] {
+                auto* dialog = windows->WindowAs<TFormSetDates>(u"FormSetDates"_s);
+                return dialog ? dialog->Run() : 0;
+            };
+            return work;
+        },
+        [](QWidget* window, int) { static_cast<TFormWork*>(window)->Run(); });
+    registry.Add(u"FormMultiday"_s, u"Tworzenie formularza statusu wielodniowego."_s,
+        [](TContext& c) { return std::make_unique<TFormMultiday>(c.dm); });
     registry.Add(u"FormSettings"_s, u"Tworzenie formularza ustawień."_s);
     registry.Add(u"FormBackup"_s, u"Tworzenie formularza archiwizacji."_s);
     registry.Add(u"FormMassDelete"_s, u"Tworzenie formularza usuwania danych."_s);
@@ -46,5 +66,6 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
         u"FormQueries"_s, u"Tworzenie formularza kwerend zaawansowanych"_s,
         [](TContext& c) { return std::make_unique<TFormQueries>(c.dm.LoggedUser, &c.dm.mc); },
         [](QWidget* window, int) { static_cast<TFormQueries*>(window)->Open(); });
-    registry.Add(u"FormSetDates"_s, u"Tworzenie formularza ustawiania dat"_s);
+    registry.Add(u"FormSetDates"_s, u"Tworzenie formularza ustawiania dat"_s,
+        [](TContext& c) { return std::make_unique<TFormSetDates>(c.dm); });
 }
