@@ -1,5 +1,6 @@
 #include "common/TQuitSignals.h"
 #include "database/TEmbeddedServer.h"
+#include "shell/TBackupCommand.h"
 #include "shell/widgets/LoginAtStartUp.h"
 #include "shell/widgets/TStartUp.h"
 
@@ -8,6 +9,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Commands that run without a window (and without a display) come first.
+    if (const auto code = RunBackupCommand(argc, argv))
+        return *code;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenvik S"));
     QApplication::setApplicationVersion(QStringLiteral(BRENVIK_VERSION));

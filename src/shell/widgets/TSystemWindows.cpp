@@ -1,5 +1,6 @@
 #include "shell/widgets/TSystemWindows.h"
 
+#include "admin/widgets/TFormBackup.h"
 #include "common/widgets/TFormHint.h"
 #include "database/TDM.h"
 #include "masterdata/widgets/TFormOperations.h"
@@ -49,7 +50,8 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
     registry.Add(u"FormMultiday"_s, u"Tworzenie formularza statusu wielodniowego."_s,
         [](TContext& c) { return std::make_unique<TFormMultiday>(c.dm); });
     registry.Add(u"FormSettings"_s, u"Tworzenie formularza ustawień."_s);
-    registry.Add(u"FormBackup"_s, u"Tworzenie formularza archiwizacji."_s);
+    registry.Add(u"FormBackup"_s, u"Tworzenie formularza archiwizacji."_s,
+        [](TContext& c) { return std::make_unique<TFormBackup>(c.dm); });
     registry.Add(u"FormMassDelete"_s, u"Tworzenie formularza usuwania danych."_s);
     registry.Add(u"FormInfo"_s, u"Tworzenie formularza zegara."_s);
     registry.Add(u"FormAbout"_s, u"Tworzenie formularza \"O programie\""_s);

@@ -1,0 +1,177 @@
+// Figures for the backup: our streamed dump and restore against mariadb-dump
+// and the mariadb client, on a mariadbd that this benchmark starts on
+// 127.0.0.1 in a temporary folder.
+//   bench_backup [entries]   (default 200000; the goals are stated for 1000000)
+#include "admin/TBackupFiles.h"
+#include "database/TDatabaseSetup.h"
+#include "database/TMyConnection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+double seconds(const QElapsedTimer& t)
+{
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+// Peak resident memory since the last reset, in MB (Linux).
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double peakMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+bool run(const QString& program, const QStringList& args, const QString& in = {}, const QString& out = {})
+{
+    QProcess p;
+    if (!in.isEmpty())
+        p.setStandardInputFile(in);
+    if (!out.isEmpty())
+        p.setStandardOutputFile(out);
+    p.start(program, args);
+    if (!p.waitForFinished(1800000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int total = argc > 1 ? std::atoi(argv[1]) : 200000;
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QString socket = dir.filePath(QStringLiteral("mysqld.sock"));
+    const int port = 34000 + int(QCoreApplication::applicationPid() % 1000);
+
+    if (!run(QStringLiteral("mariadb-install-db"),
+            {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db"),
+                QStringLiteral("--user=root")}))
+        return 1;
+    QProcess server;
+    server.start(QStringLiteral("mariadbd"),
+        {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data, QStringLiteral("--socket=") + socket,
+            QStringLiteral("--port=%1").arg(port), QStringLiteral("--bind-address=127.0.0.1"),
+            QStringLiteral("--user=root"), QStringLiteral("--skip-log-bin"),
+            QStringLiteral("--lower-case-table-names=1"), QStringLiteral("--character-set-server=cp1250"),
+            QStringLiteral("--collation-server=cp1250_polish_ci"), QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
+            QStringLiteral("--log-error=") + dir.filePath(QStringLiteral("mysqld.err"))});
+    const QStringList client {
+        QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket, QStringLiteral("-uroot")};
+    bool up = false;
+    for (int i = 0; i < 120 && !up; ++i) {
+        QThread::msleep(500);
+        up = run(QStringLiteral("mariadb"), client + QStringList {QStringLiteral("-e"), QStringLiteral("SELECT 1")});
+    }
+    if (!up)
+        return 1;
+    run(QStringLiteral("mariadb"),
+        client
+            + QStringList {QStringLiteral("-e"),
+                QStringLiteral("CREATE USER 'bench'@'127.0.0.1' IDENTIFIED BY "
+                               "'bench'; GRANT ALL ON *.* TO 'bench'@'127.0.0.1';")});
+
+    TConnectionSettings settings;
+    settings.kind = TConnectionSettings::Kind::Server;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = unsigned(port);
+    settings.user = QStringLiteral("bench");
+    settings.password = QStringLiteral("bench");
+    TMyConnection c(settings);
+    c.open();
+    const QString db = TDatabaseSetup::databaseName();
+    TDatabaseSetup::ensureDatabase(c, db);
+    c.selectDatabase(db);
+    QElapsedTimer t;
+    t.start();
+    c.execute(QStringLiteral("INSERT INTO Worker (FirstName, LastName) SELECT CONCAT('Imię ', seq), "
+                             "CONCAT('Nazwisko ', seq) FROM seq_1_to_200"));
+    c.execute(
+        QStringLiteral("INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, Info, "
+                       "ExpTime, Productivity, Value, CMod) SELECT DATE_ADD('2010-01-01', INTERVAL seq % 4000 DAY), "
+                       "1 + seq % 200, 'A', 1 + seq % 30, SEC_TO_TIME(seq % 30000), 0.5 + (seq % 97) / 10, seq % 50, "
+                       "CONCAT('wpis ', seq), SEC_TO_TIME(seq % 20000), seq % 150, (seq % 10007) * 0.37, 'M' "
+                       "FROM seq_1_to_%1")
+            .arg(total));
+    std::printf("== backup of %d entries (filling took %.1f s)\n", total, seconds(t));
+
+    const QStringList net {QStringLiteral("--no-defaults"), QStringLiteral("-h127.0.0.1"),
+        QStringLiteral("-P%1").arg(port), QStringLiteral("-ubench"), QStringLiteral("-pbench")};
+    const QString toolFile = dir.filePath(QStringLiteral("tool.sql"));
+    t.restart();
+    run(QStringLiteral("mariadb-dump"), net + QStringList {QStringLiteral("--skip-triggers"), db}, {}, toolFile);
+    const double toolDump = seconds(t);
+
+    const QString plain = dir.filePath(QStringLiteral("b.sql"));
+    const QString encrypted = dir.filePath(QStringLiteral("b.sqe"));
+    const TBackupKey plainKey;
+    const TBackupKey secretKey {true, QStringLiteral("hasło nocne")};
+    resetPeak();
+    t.restart();
+    TBackupFiles::Backup(c, plain, plainKey);
+    const double ourDump = seconds(t);
+    const double ourDumpMB = peakMB();
+    resetPeak();
+    t.restart();
+    TBackupFiles::Backup(c, encrypted, secretKey);
+    const double ourDumpEnc = seconds(t);
+    const double ourDumpEncMB = peakMB();
+
+    t.restart();
+    run(QStringLiteral("mariadb"), net + QStringList {db}, plain);
+    const double toolRestore = seconds(t);
+    resetPeak();
+    t.restart();
+    TBackupFiles::Restore(c, plain, plainKey);
+    const double ourRestore = seconds(t);
+    const double ourRestoreMB = peakMB();
+    resetPeak();
+    t.restart();
+    TBackupFiles::Restore(c, encrypted, secretKey);
+    const double ourRestoreEnc = seconds(t);
+    const double ourRestoreEncMB = peakMB();
+
+    std::printf("file sizes: ours %.1f MB, mariadb-dump %.1f MB\n", QFileInfo(plain).size() / 1048576.0,
+        QFileInfo(toolFile).size() / 1048576.0);
+    std::printf("mariadb-dump:              %7.2f s\n", toolDump);
+    std::printf("backup, plain:             %7.2f s  (%.2f x mariadb-dump, goal <= 2)  peak %.0f MB\n", ourDump,
+        ourDump / toolDump, ourDumpMB);
+    std::printf("backup, encrypted:         %7.2f s  (%.2f x plain, goal <= 1.2)  peak %.0f MB\n", ourDumpEnc,
+        ourDumpEnc / ourDump, ourDumpEncMB);
+    std::printf("mariadb client restore:    %7.2f s\n", toolRestore);
+    std::printf("restore, plain:            %7.2f s  (%.2f x mariadb client, goal <= 1.0)  peak %.0f MB\n", ourRestore,
+        ourRestore / toolRestore, ourRestoreMB);
+    std::printf("restore, encrypted:        %7.2f s  (%.2f x plain, goal <= 1.2)  peak %.0f MB\n", ourRestoreEnc,
+        ourRestoreEnc / ourRestore, ourRestoreEncMB);
+
+    c.close();
+    run(QStringLiteral("mariadb-admin"), client + QStringList {QStringLiteral("shutdown")});
+    server.waitForFinished(60000);
+    return 0;
+}

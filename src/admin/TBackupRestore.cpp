@@ -1,0 +1,321 @@
+#include "admin/TBackupRestore.h"
+
+#include "admin/TBackupCipher.h"
+#include "admin/TBackupScriptReader.h"
+#include "admin/TBackupSql.h"
+#include "admin/TBackupStatement.h"
+#include "common/Cp1250.h"
+#include "common/Errors.h"
+#include "database/TDbError.h"
+#include "database/TMyConnection.h"
+
+#include <QCryptographicHash>
+#include <QIODevice>
+#include <QSet>
+
+#include <mysql.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kind = TBackupStatement::Kind;
+
+QString Shown(const QByteArray& statement)
+{
+    QString text = Cp1250::decode(statement.left(120)).simplified();
+    if (statement.size() > 120)
+        text += u"…"_s;
+    return text;
+}
+
+int Percent(qint64 done, qint64 total)
+{
+    return total > 0 ? int(qBound(qint64(0), done * 100 / total, qint64(100))) : 0;
+}
+
+// The session values a script may change, put back after the restore.
+struct TSession
+{
+    QList<QByteArray> values;
+    static constexpr const char* Names[]
+        = {"sql_mode", "time_zone", "foreign_key_checks", "unique_checks", "sql_notes", "autocommit"};
+
+    explicit TSession(TBackupSql& sql)
+    {
+        QByteArray query = "SELECT ";
+        for (const char* name : Names)
+            query += QByteArray(query.size() > 7 ? "," : "") + "@@SESSION." + name;
+        values = sql.Rows(query).value(0);
+    }
+    void Restore(TBackupSql& sql, const QString& characterSet) const
+    {
+        QByteArray statement = "SET ";
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            QByteArray value = values.at(i);
+            bool number = !value.isEmpty();
+            for (const char c : value)
+                number = number && c >= '0' && c <= '9';
+            if (!number)
+                value = "'" + value.replace('\\', "\\\\").replace('\'', "\\'") + "'";
+            statement += QByteArray(i ? "," : "") + "SESSION " + Names[i] + "=" + value;
+        }
+        mysql_set_character_set(sql.handle(), characterSet.toLatin1().constData());
+        sql.Exec(statement);
+    }
+};
+
+} // namespace
+
+TBackupRestore::TBackupRestore(TMyConnection& connection)
+    : m_connection(connection)
+{ }
+
+TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress)
+{
+    const qint64 size = file.size();
+    TBackupInput input(file, key.password, key.encrypted);
+    TBackupScriptReader reader(input);
+    TBackupContents contents;
+    QSet<QByteArray> created;
+    QSet<QByteArray> dropped;
+    QString refusal;
+    QByteArray statement;
+    qint64 line = 0;
+    int lastPercent = -1;
+
+    // The hash of everything before the last line, for the one our dump puts there.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray tail;
+    reader.SetTap([&](const QByteArray& bytes) {
+        tail += bytes;
+        if (tail.size() > 8192) {
+            hash.addData(QByteArrayView(tail).first(tail.size() - 1024));
+            tail = tail.right(1024);
+        }
+    });
+
+    // Read to the end even after a refusal: a wrong password shows as the
+    // decryption error, not as the garbage it produced.
+    while (reader.Next(statement, line)) {
+        ++contents.statements;
+        if (reader.EndedInsideStatement())
+            break;
+        const TBackupStatement judged = TBackupStatement::Classify(statement);
+        const QByteArray name = judged.name.toLower();
+        if (refusal.isEmpty()) {
+            if (reader.TooLong() || judged.kind == Kind::Refused)
+                refusal
+                    = u"Plik zawiera polecenie, którego odtwarzanie kopii nie wykonuje (wiersz %1): %2"_s.arg(line).arg(
+                        Shown(statement));
+            else if ((judged.kind == Kind::Insert || judged.kind == Kind::Lock || judged.kind == Kind::AlterKeys)
+                && !created.contains(name))
+                refusal = u"Plik zapisuje do tabeli %1, której sam nie tworzy (wiersz %2)."_s.arg(
+                    Cp1250::decode(judged.name), QString::number(line));
+        }
+        switch (judged.kind) {
+        case Kind::CreateTable:
+        case Kind::CreateView:
+            if (!created.contains(name))
+                contents.tables << TBackupContents::TTable {judged.name, judged.kind == Kind::CreateView, 0};
+            created.insert(name);
+            break;
+        case Kind::DropTable:
+        case Kind::DropView:
+            dropped.insert(name);
+            break;
+        case Kind::Insert:
+            contents.rows += judged.rows;
+            for (auto& table : contents.tables)
+                if (table.name.toLower() == name)
+                    table.rows += judged.rows;
+            break;
+        default:
+            break;
+        }
+        const int percent = Percent(input.Consumed(), size);
+        if (progress && percent != lastPercent)
+            progress(lastPercent = percent);
+    }
+
+    const QString unchanged = u"Baza danych nie została zmieniona."_s;
+    const QByteArray first = reader.FirstComment();
+    const bool fromDumpTool
+        = first.startsWith("-- Brenvik S") || first.startsWith("-- MariaDB dump") || first.startsWith("-- MySQL dump");
+    if (contents.tables.isEmpty() && !fromDumpTool)
+        throw TError(u"Plik nie jest kopią bazy danych."_s, unchanged);
+    if (reader.EndedInsideStatement())
+        throw TError(u"Plik kopii jest niepełny: kończy się w połowie polecenia (wiersz %1)."_s.arg(line), unchanged);
+    const qsizetype last = tail.lastIndexOf("-- Dump completed");
+    const qsizetype sum = tail.indexOf(", SHA-256 ", last);
+    if (last >= 0 && sum >= 0) {
+        hash.addData(QByteArrayView(tail).first(last));
+        if (tail.mid(sum + 10, 64) != hash.result().toHex())
+            throw TError(u"Plik kopii jest uszkodzony: jego suma kontrolna się nie zgadza."_s, unchanged);
+    }
+    if (!refusal.isEmpty())
+        throw TError(refusal, unchanged);
+    if (contents.tables.isEmpty())
+        throw TError(u"Plik nie jest kopią bazy danych."_s, unchanged);
+    if (fromDumpTool && !reader.Completed())
+        throw TError(u"Plik kopii jest niepełny: brak jego zakończenia."_s, u"Baza danych nie została zmieniona."_s);
+    for (const QByteArray& name : dropped)
+        if (!created.contains(name))
+            throw TError(u"Plik usuwa tabelę %1, której nie odtwarza."_s.arg(Cp1250::decode(name)),
+                u"Baza danych nie została zmieniona."_s);
+    if (progress)
+        progress(100);
+    return contents;
+}
+
+TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress)
+{
+    const auto part = [&](int from, int to) {
+        return [progress, from, to](int percent) {
+            if (progress)
+                progress(from + percent * (to - from) / 100);
+        };
+    };
+    const qint64 start = file.pos();
+    TBackupContents contents = Check(file, key, part(0, 20));
+    if (!file.seek(start))
+        throw TError(u"Wystąpił błąd podczas odczytu pliku."_s, file.errorString());
+
+    TBackupSql sql(m_connection.handle());
+    const QByteArray prefix = AsidePrefix();
+    QSet<QByteArray> wanted;
+    for (const auto& table : contents.tables)
+        wanted.insert(table.name.toLower());
+
+    // What is there now, and what of it the script replaces.
+    QList<QByteArray> aside;
+    QList<bool> asideIsView;
+    for (const auto& row : sql.Rows("SHOW FULL TABLES")) {
+        const QByteArray name = row.value(0);
+        if (name.toLower().startsWith(prefix))
+            throw TError(
+                u"W bazie pozostały tabele %1… po przerwanym odtwarzaniu kopii."_s.arg(QString::fromLatin1(prefix)),
+                u"Zawierają dane sprzed tamtego odtwarzania; proszę je sprawdzić i usunąć, zanim kopia zostanie "
+                u"odtworzona."_s);
+        if (wanted.contains(name.toLower())) {
+            aside << name;
+            asideIsView << (row.value(1) == "VIEW");
+        }
+    }
+    for (const QByteArray& name : aside)
+        if (name.size() + prefix.size() > 64)
+            throw TError(u"Nazwa tabeli %1 jest za długa do odtworzenia kopii."_s.arg(Cp1250::decode(name)));
+
+    // The triggers go with their tables when these are renamed; they are put
+    // back on the new tables at the end.
+    struct TTrigger
+    {
+        QByteArray name, sqlMode, statement;
+    };
+    QList<TTrigger> triggers;
+    // (SHOW TRIGGERS rather than information_schema: the embedded server's
+    // heap does not survive some of those queries.)
+    const auto triggerRows = [&sql] { return sql.Rows("SHOW TRIGGERS"); };
+    QSet<QByteArray> asideLower;
+    for (const QByteArray& name : aside)
+        asideLower.insert(name.toLower());
+    for (const auto& row : triggerRows()) {
+        if (!asideLower.contains(row.value(2).toLower()))
+            continue;
+        const auto shown = sql.Rows("SHOW CREATE TRIGGER " + TBackupSql::Name(row.value(0))).value(0);
+        triggers << TTrigger {row.value(0), shown.value(1), shown.value(2)};
+    }
+
+    const TSession session(sql);
+    const QString characterSet = m_connection.settings().characterSet;
+    const auto renameAll = [&](bool back) {
+        if (aside.isEmpty())
+            return;
+        QByteArray statement = "RENAME TABLE ";
+        for (qsizetype i = 0; i < aside.size(); ++i) {
+            const QByteArray from = TBackupSql::Name(aside[i]);
+            const QByteArray to = TBackupSql::Name(prefix + aside[i]);
+            statement += (i ? "," : "") + (back ? to + " TO " + from : from + " TO " + to);
+        }
+        sql.Exec(statement);
+    };
+
+    renameAll(false);
+    try {
+        sql.Exec("SET SESSION autocommit=0");
+        Run(file, key, part(20, 99));
+        sql.Exec("COMMIT");
+    } catch (const TError& failure) {
+        QString footer = u"Baza danych pozostała bez zmian."_s;
+        try {
+            sql.Exec("ROLLBACK");
+            sql.Exec("UNLOCK TABLES");
+            sql.Exec("SET SESSION foreign_key_checks=0");
+            for (const auto& row : sql.Rows("SHOW FULL TABLES")) {
+                if (wanted.contains(row.value(0).toLower()))
+                    sql.Exec((row.value(1) == "VIEW" ? "DROP VIEW " : "DROP TABLE ") + TBackupSql::Name(row.value(0)));
+            }
+            renameAll(true);
+            session.Restore(sql, characterSet);
+        } catch (const TError& e) {
+            footer = u"Nie udało się przywrócić poprzednich tabel (%1): są w bazie pod nazwami %2…"_s.arg(
+                e.message(), QString::fromLatin1(prefix));
+        }
+        throw TError(failure.message(), footer);
+    }
+
+    // Everything arrived: the old tables go, their triggers come back.
+    try {
+        sql.Exec("SET SESSION autocommit=1");
+        // The triggers went aside with their tables; they are dropped on their
+        // own first (dropping a renamed table that still carries its trigger
+        // upsets the embedded server).
+        for (const TTrigger& trigger : triggers)
+            sql.Exec("DROP TRIGGER IF EXISTS " + TBackupSql::Name(trigger.name));
+        for (qsizetype i = 0; i < aside.size(); ++i)
+            sql.Exec((asideIsView[i] ? "DROP VIEW " : "DROP TABLE ") + TBackupSql::Name(prefix + aside[i]));
+        for (const TTrigger& trigger : triggers) {
+            bool exists = false;
+            for (const auto& row : triggerRows())
+                exists = exists || row.value(0).compare(trigger.name, Qt::CaseInsensitive) == 0;
+            if (exists)
+                continue; // the script brought its own
+            sql.Exec("SET SESSION sql_mode='" + trigger.sqlMode + "'");
+            sql.Exec(trigger.statement);
+        }
+        session.Restore(sql, characterSet);
+    } catch (const TError& e) {
+        session.Restore(sql, characterSet);
+        throw TError(u"Kopia została odtworzona, ale nie udało się przywrócić wyzwalaczy tabel."_s, e.message());
+    }
+    if (progress)
+        progress(100);
+    return contents;
+}
+
+void TBackupRestore::Run(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress)
+{
+    const qint64 size = file.size();
+    TBackupInput input(file, key.password, key.encrypted);
+    TBackupScriptReader reader(input);
+    TBackupSql sql(m_connection.handle());
+    QByteArray statement;
+    qint64 line = 0;
+    int lastPercent = -1;
+    while (reader.Next(statement, line)) {
+        const Kind kind = TBackupStatement::Classify(statement).kind;
+        if (kind == Kind::Refused || reader.TooLong() || reader.EndedInsideStatement())
+            throw TError(u"Plik kopii zmienił się w trakcie odtwarzania (wiersz %1)."_s.arg(line));
+        if (kind == Kind::Skipped || kind == Kind::Empty)
+            continue;
+        try {
+            sql.Exec(statement);
+        } catch (const TDbError& e) {
+            throw TDbError(u"%1\nPolecenie w wierszu %2: %3"_s.arg(e.message()).arg(line).arg(Shown(statement)),
+                e.code(), e.sqlState());
+        }
+        const int percent = Percent(input.Consumed(), size);
+        if (progress && percent != lastPercent)
+            progress(lastPercent = percent);
+    }
+}

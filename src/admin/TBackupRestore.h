@@ -1,0 +1,65 @@
+#pragma once
+
+#include "admin/TBackupDump.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QIODevice;
+class TMyConnection;
+
+/// What a backup holds, found by reading it through without touching the
+/// database.
+struct TBackupContents
+{
+    struct TTable
+    {
+        QByteArray name;
+        bool isView = false;
+        qulonglong rows = 0;
+    };
+    QList<TTable> tables;
+    qulonglong statements = 0;
+    qulonglong rows = 0;
+};
+
+/// How a backup file is to be read: plain, or encrypted with a password.
+struct TBackupKey
+{
+    bool encrypted = false;
+    QString password;
+};
+
+/// Restores a backup script: ours, or a plain script of the same shape (the
+/// dump tool's output of the same tables).
+///
+/// The whole file is read and judged first (decryption and its padding, every
+/// statement, a complete end); nothing runs when any of it fails. Then every
+/// table and view the script creates is renamed aside in one atomic RENAME
+/// TABLE, the script runs, and only when all of it succeeded are the old ones
+/// dropped and their triggers put back on the new tables. On any failure the
+/// new tables are dropped and the old ones renamed back: the database is then
+/// exactly as it was. Stored routines are never touched.
+class TBackupRestore
+{
+public:
+    explicit TBackupRestore(TMyConnection& connection);
+
+    /// Reads the file through (from its current position) and judges it.
+    /// Throws TError with a Polish message (or "Invalid data" for a wrong
+    /// password or a damaged encrypted file) when it would not restore.
+    static TBackupContents Check(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress = {});
+
+    /// Checks, then restores. The file must be seekable. Throws TError or
+    /// TDbError; the database is then unchanged.
+    TBackupContents Restore(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress = {});
+
+    /// The prefix of the tables kept aside during a restore.
+    static QByteArray AsidePrefix() { return "__bak_"; }
+
+private:
+    void Run(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress);
+
+    TMyConnection& m_connection;
+};

@@ -1,0 +1,190 @@
+#include "shell/TBackupCommand.h"
+
+#include "admin/TBackupFiles.h"
+#include "common/Errors.h"
+#include "common/TCommandChannel.h"
+#include "database/TDM.h"
+#include "database/TEmbeddedServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* PasswordVariable = "BRENVIK_BACKUP_PASSWORD";
+
+void Err(const QString& line)
+{
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+// Every tenth percent is enough for a log of the scheduler.
+TBackupProgressFN Progress(const QString& what, const std::function<void(const QString&)>& out)
+{
+    auto last = std::make_shared<int>(-1);
+    return [what, out, last](int percent) {
+        if (percent / 10 != *last / 10 || (percent == 100 && *last != 100)) {
+            *last = percent;
+            out(u"%1: %2%"_s.arg(what).arg(percent));
+        }
+    };
+}
+
+std::optional<QString> AskPassword()
+{
+#ifdef Q_OS_UNIX
+    if (!::isatty(STDIN_FILENO))
+        return std::nullopt;
+    std::fputs("Hasło kopii: ", stderr);
+    std::fflush(stderr);
+    termios old {};
+    ::tcgetattr(STDIN_FILENO, &old);
+    termios silent = old;
+    silent.c_lflag &= ~tcflag_t(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    char buffer[1024] = {};
+    const bool read = std::fgets(buffer, sizeof buffer, stdin) != nullptr;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+    std::fputc('\n', stderr);
+    if (!read)
+        return std::nullopt;
+    QString password = QString::fromLocal8Bit(buffer);
+    while (password.endsWith(u'\n') || password.endsWith(u'\r'))
+        password.chop(1);
+    return password;
+#else
+    return std::nullopt;
+#endif
+}
+
+// The key for FILE: ".sqe" needs a password, which must not be empty.
+TBackupKey KeyFor(const QString& path)
+{
+    TBackupKey key;
+    key.encrypted = TBackupFiles::IsEncryptedName(path);
+    if (!key.encrypted)
+        return key;
+    if (qEnvironmentVariableIsSet(PasswordVariable)) {
+        key.password = qEnvironmentVariable(PasswordVariable);
+    } else if (const auto asked = AskPassword()) {
+        key.password = *asked;
+    } else {
+        throw TError(u"Plik .sqe wymaga hasła: proszę je podać w zmiennej środowiska %1."_s.arg(
+            QString::fromLatin1(PasswordVariable)));
+    }
+    if (key.password.isEmpty())
+        throw TError(u"Proszę wpisać hasło."_s);
+    return key;
+}
+
+int Usage()
+{
+    Err(u"Użycie: brenviks backup PLIK | brenviks backup --verify PLIK | brenviks restore PLIK"_s);
+    Err(u"Plik .sqe jest szyfrowany hasłem ze zmiennej %1 (albo podanym w terminalu)."_s.arg(
+        QString::fromLatin1(PasswordVariable)));
+    return 2;
+}
+
+int Run(const QStringList& args)
+{
+    const QString command = args.value(0);
+    const bool verify = args.value(1) == u"--verify"_s;
+    const QStringList rest = args.mid(verify ? 2 : 1);
+    if (rest.size() != 1 || rest.first().startsWith(u"--"_s) || (verify && command != u"backup"_s))
+        return Usage();
+    const QString path = QFileInfo(rest.first()).absoluteFilePath();
+    const TBackupKey key = KeyFor(path);
+
+    if (verify) {
+        const TBackupContents contents = TBackupFiles::Verify(path, key, Progress(u"Sprawdzanie"_s, Err));
+        Err(u"Kopia jest poprawna. "_s + TBackupFiles::Summary(contents));
+        return 0;
+    }
+
+    const QString workDir = QDir::currentPath();
+    const QString dataDir = QDir(workDir).absoluteFilePath(u"data"_s);
+    if (command == u"backup"_s) {
+        // The password travels over the user's private socket, not the command line.
+        const QStringList remoteArgs = key.encrypted ? QStringList {path, key.password} : QStringList {path};
+        if (const auto code = RunInRunningProgram(dataDir, u"backup"_s, remoteArgs, Err))
+            return *code;
+    } else if (IsProgramRunning(dataDir)) {
+        Err(u"Program Brenvik S jest uruchomiony na tym folderze danych. Proszę go zamknąć przed odtworzeniem "
+            "kopii."_s);
+        return 1;
+    }
+
+    int code = 1;
+    {
+        TDM dm(TDM::TOptions {QCoreApplication::applicationFilePath(), workDir, {}});
+        if (dm.ErrorConnection) {
+            Err(dm.ConnectionError);
+            if (!dm.ConnectionErrorFooter.isEmpty())
+                Err(dm.ConnectionErrorFooter);
+        } else if (command == u"backup"_s) {
+            const qint64 size = TBackupFiles::Backup(dm.mc, path, key, Progress(u"Kopia"_s, Err));
+            Err(u"Wykonano kopię bazy: %1 (%2 B)."_s.arg(path).arg(size));
+            code = 0;
+        } else {
+            const TBackupContents contents = TBackupFiles::Restore(dm.mc, path, key, Progress(u"Odtwarzanie"_s, Err));
+            Err(u"Odtworzono bazę z pliku %1. "_s.arg(path) + TBackupFiles::Summary(contents));
+            code = 0;
+        }
+    }
+    return code;
+}
+
+} // namespace
+
+std::optional<int> RunBackupCommand(int argc, char* argv[])
+{
+    if (argc < 2 || (qstrcmp(argv[1], "backup") != 0 && qstrcmp(argv[1], "restore") != 0))
+        return std::nullopt;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"Brenvik S"_s);
+    int code = 1;
+    try {
+        code = Run(QCoreApplication::arguments().mid(1));
+    } catch (const TError& e) {
+        Err(e.message());
+        if (!e.footer().isEmpty())
+            Err(e.footer());
+    } catch (const std::exception& e) {
+        Err(QString::fromLocal8Bit(e.what()));
+    }
+    TEmbeddedServer::stop();
+    return code;
+}
+
+void RegisterBackupCommands(TCommandServer& server, TDM& dm)
+{
+    server.Register(u"backup"_s, [&dm](const QStringList& args, const std::function<void(const QString&)>& out) {
+        if (args.isEmpty())
+            return 2;
+        const QString path = args.at(0);
+        TBackupKey key {TBackupFiles::IsEncryptedName(path), args.value(1)};
+        if (key.encrypted && key.password.isEmpty())
+            throw TError(u"Proszę wpisać hasło."_s);
+        const auto progress = Progress(u"Kopia"_s, out);
+        const qint64 size = TBackupFiles::Backup(dm.mc, path, key, [&](int percent) {
+            progress(percent);
+            // The program's windows stay painted meanwhile.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        out(u"Wykonano kopię bazy (w uruchomionym programie): %1 (%2 B)."_s.arg(path).arg(size));
+        return 0;
+    });
+}

@@ -1,0 +1,344 @@
+#include "BackupFixture.h"
+#include "TestDatabase.h"
+
+#include "admin/TBackupCipher.h"
+#include "admin/TBackupDump.h"
+#include "admin/TBackupRestore.h"
+#include "common/Errors.h"
+#include "database/PasswordCrypto.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace BackupFixture;
+
+namespace {
+
+// A script changed by hand no longer matches its checksum; without one it is
+// taken as it stands, as a foreign script is.
+QByteArray WithoutSum(QByteArray script)
+{
+    return script.replace(", SHA-256 ", ", bez sumy ");
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void roundTripGivesEveryRowBack_data();
+    void roundTripGivesEveryRowBack();
+    void scriptHasTheAgreedShape();
+    void encryptedFileIsTheCipherOfTheScript();
+    void checkCountsRowsWithoutTouchingTheDatabase();
+    void badInputLeavesTheDatabaseAsItWas_data();
+    void badInputLeavesTheDatabaseAsItWas();
+    void failureAfterSomeTablesPutsEverythingBack();
+    void dumpToolScriptRestores();
+
+private:
+    QString backup(const QString& name, const TBackupKey& key, int pageRows = 20000, int statementBytes = 1 << 20);
+    void restore(const QString& path, const TBackupKey& key);
+    void spoil();
+
+    TestDatabase db;
+    QTemporaryDir dir;
+};
+
+void TestBackup::init()
+{
+    Fill(db);
+}
+
+QString TestBackup::backup(const QString& name, const TBackupKey& key, int pageRows, int statementBytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    TBackupOutput out(file, key.password, key.encrypted);
+    TBackupDump dump(db.connection());
+    dump.SetPageRows(pageRows);
+    dump.SetStatementBytes(statementBytes);
+    QList<int> percents;
+    dump.Write(out, [&](int p) { percents << p; });
+    if (percents.isEmpty() || percents.last() != 100)
+        qFatal("no progress to 100");
+    return path;
+}
+
+void TestBackup::restore(const QString& path, const TBackupKey& key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TError(u"cannot read"_s);
+    TBackupRestore(db.connection()).Restore(file, key);
+}
+
+// Changes every table, so that a restore has something to undo.
+void TestBackup::spoil()
+{
+    TMyConnection& c = db.connection();
+    c.execute(u"DELETE FROM Work WHERE ID % 2 = 0"_s);
+    c.execute(u"UPDATE Worker SET LastName = 'zmieniony'"_s);
+    c.execute(u"INSERT INTO Product (Name) VALUES ('nowy')"_s);
+    c.execute(u"DROP VIEW vActiveWorkers"_s);
+    c.execute(u"DELETE FROM Param"_s);
+}
+
+void TestBackup::roundTripGivesEveryRowBack_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<int>("pageRows");
+    QTest::addColumn<int>("statementBytes");
+    QTest::newRow("plain") << false << 20000 << (1 << 20);
+    QTest::newRow("encrypted") << true << 20000 << (1 << 20);
+    QTest::newRow("plain, small pages and statements") << false << 7 << 300;
+    QTest::newRow("encrypted, small pages and statements") << true << 7 << 300;
+}
+
+void TestBackup::roundTripGivesEveryRowBack()
+{
+    QFETCH(bool, encrypted);
+    QFETCH(int, pageRows);
+    QFETCH(int, statementBytes);
+    const TBackupKey key {encrypted, u"Hasło ąę 123"_s};
+    const auto before = Checksums(db);
+    const QStringList code = TriggersAndRoutines(db);
+    QVERIFY(code.contains(u"trigger WorkerAfterUpdate on worker"_s, Qt::CaseInsensitive));
+
+    const QString path = backup(u"kopia"_s, key, pageRows, statementBytes);
+    spoil();
+    QVERIFY(Checksums(db) != before);
+    restore(path, key);
+
+    QCOMPARE(Checksums(db), before);
+    QCOMPARE(TriggersAndRoutines(db), code);
+    // The trigger on Worker works on the restored table: renumbering a worker
+    // moves the entries along.
+    db.connection().execute(u"UPDATE Worker SET ID = 99 WHERE ID = 1"_s);
+    QCOMPARE(
+        db.connection().execute(u"SELECT COUNT(*) FROM Work WHERE Worker_ID = 99"_s).first().value(0, 0).toInt(), 20);
+}
+
+void TestBackup::scriptHasTheAgreedShape()
+{
+    const QByteArray script = ReadFile(backup(u"kopia.sql"_s, {}));
+    QVERIFY(script.startsWith("-- Brenvik S"));
+    QVERIFY(script.endsWith("\r\n"));
+    QCOMPARE(script.count("\r\n"), script.count('\n'));
+    QVERIFY(QRegularExpression(
+        u"DROP TABLE IF EXISTS (\\w+);\r\nCREATE TABLE `?\\1`? \\("_s, QRegularExpression::CaseInsensitiveOption)
+                .match(QString::fromLatin1(script))
+                .hasMatch());
+    QVERIFY(script.contains(" WRITE;\r\n"));
+    QVERIFY(script.contains("UNLOCK TABLES;\r\n"));
+    QVERIFY(script.contains("),("));
+    QVERIFY(QString::fromLatin1(script).contains(u"VIEW vActiveWorkers AS"_s, Qt::CaseInsensitive));
+    QVERIFY(QRegularExpression(u"\\r\\n-- Dump completed [-0-9: ]+, SHA-256 [0-9a-f]{64}\\r\\n$"_s)
+                .match(QString::fromLatin1(script))
+                .hasMatch());
+    QVERIFY(!script.contains("TRIGGER"));
+    QVERIFY(!script.contains("PROCEDURE"));
+    // cp1250: the Polish letters as single bytes.
+    QVERIFY(script.contains("\xa3ukasz"));
+}
+
+void TestBackup::encryptedFileIsTheCipherOfTheScript()
+{
+    const QByteArray cipher = ReadFile(backup(u"kopia.sqe"_s, {true, u"tajne"_s}));
+    QVERIFY(cipher.size() > 0);
+    QCOMPARE(cipher.size() % 16, 0);
+    QVERIFY(!cipher.contains("INSERT"));
+    const QByteArray plain = PasswordCrypto::DecryptBytes(cipher, u"tajne"_s);
+    QVERIFY(plain.startsWith("-- Brenvik S"));
+    QVERIFY(plain.contains("INSERT INTO"));
+    QCOMPARE(PasswordCrypto::EncryptBytes(plain, u"tajne"_s), cipher);
+}
+
+void TestBackup::checkCountsRowsWithoutTouchingTheDatabase()
+{
+    const TBackupKey key {true, u"x"_s};
+    QFile file(backup(u"kopia.sqe"_s, key, 11, 500));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    db.connection().execute(u"DELETE FROM Work"_s);
+    const auto before = Checksums(db);
+    const TBackupContents contents = TBackupRestore::Check(file, key);
+    QCOMPARE(Checksums(db), before);
+    QMap<QString, qulonglong> rows;
+    for (const auto& table : contents.tables)
+        rows[QString::fromLatin1(table.name).toLower()] = table.rows;
+    QCOMPARE(rows.value(u"work"_s), 60ull);
+    QCOMPARE(rows.value(u"worker"_s), 4ull);
+    QVERIFY(rows.contains(u"vactiveworkers"_s));
+}
+
+void TestBackup::badInputLeavesTheDatabaseAsItWas_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("wrong password") << u"wrongPassword"_s << u"Invalid data"_s;
+    QTest::newRow("encrypted file read as plain") << u"encryptedAsPlain"_s << u""_s;
+    QTest::newRow("truncated encrypted file") << u"truncatedSqe"_s << u"Invalid data"_s;
+    QTest::newRow("corrupted encrypted file") << u"corruptedSqe"_s << u"uszkodzony"_s;
+    QTest::newRow("truncated plain file") << u"truncatedSql"_s << u"niepełny"_s;
+    QTest::newRow("plain file cut after a statement") << u"cutAtStatement"_s << u"niepełny"_s;
+    QTest::newRow("not a backup") << u"notBackup"_s << u"nie jest kopią"_s;
+    QTest::newRow("empty file") << u"empty"_s << u"nie jest kopią"_s;
+    QTest::newRow("statement the server refuses") << u"serverRefuses"_s << u"Column count"_s;
+    QTest::newRow("dangerous statement") << u"dropDatabase"_s << u"nie wykonuje"_s;
+    QTest::newRow("write to a table it does not create") << u"foreignTable"_s << u"której sam nie tworzy"_s;
+    QTest::newRow("qualified name") << u"qualified"_s << u"nie jest kopią"_s;
+    QTest::newRow("changed copy") << u"changed"_s << u"suma kontrolna"_s;
+}
+
+void TestBackup::badInputLeavesTheDatabaseAsItWas()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    const TBackupKey plainKey;
+    const TBackupKey key {true, u"dobre"_s};
+    TBackupKey used = plainKey;
+    QString path;
+    if (kind == u"wrongPassword"_s) {
+        path = backup(u"k.sqe"_s, key);
+        used = {true, u"złe"_s};
+    } else if (kind == u"encryptedAsPlain"_s) {
+        path = backup(u"k.sqe"_s, key);
+    } else if (kind == u"truncatedSqe"_s || kind == u"corruptedSqe"_s) {
+        path = backup(u"k.sqe"_s, key);
+        QByteArray bytes = ReadFile(path);
+        if (kind == u"truncatedSqe"_s)
+            bytes.chop(21);
+        else
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a);
+        WriteFile(path, bytes);
+        used = key;
+    } else if (kind == u"truncatedSql"_s || kind == u"cutAtStatement"_s) {
+        path = backup(u"k.sql"_s, plainKey);
+        QByteArray bytes = ReadFile(path);
+        const qsizetype at
+            = kind == u"truncatedSql"_s ? bytes.indexOf("),(") + 2 : bytes.lastIndexOf("UNLOCK TABLES;") + 16;
+        WriteFile(path, bytes.left(at));
+    } else {
+        path = dir.filePath(u"k.sql"_s);
+        QByteArray script;
+        if (kind == u"notBackup"_s)
+            script = "To jest zwykly list, nie kopia.\r\nPozdrawiam.\r\n";
+        else if (kind == u"changed"_s)
+            script = ReadFile(backup(u"k0.sql"_s, plainKey)).replace("Szafa", "Sxafa");
+        else if (kind == u"serverRefuses"_s)
+            script = WithoutSum(ReadFile(backup(u"k0.sql"_s, plainKey)))
+                         .replace("INSERT INTO work VALUES (", "INSERT INTO work VALUES (1,2),(")
+                         .replace("INSERT INTO Work VALUES (", "INSERT INTO Work VALUES (1,2),(");
+        else if (kind == u"dropDatabase"_s)
+            script = "CREATE TABLE x (a INT);\r\nDROP DATABASE mysql;\r\n";
+        else if (kind == u"foreignTable"_s)
+            script = "CREATE TABLE x (a INT);\r\nINSERT INTO Worker VALUES (50,'a','b',1);\r\n";
+        else if (kind == u"qualified"_s)
+            script = "CREATE TABLE mysql.x (a INT);\r\nINSERT INTO mysql.x VALUES (1);\r\n";
+        WriteFile(path, script);
+    }
+
+    const auto before = Checksums(db);
+    const QStringList code = TriggersAndRoutines(db);
+    try {
+        restore(path, used);
+        QFAIL("the restore went through");
+    } catch (const TError& e) {
+        if (!expected.isEmpty())
+            QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+    }
+    QCOMPARE(Checksums(db), before);
+    QCOMPARE(TriggersAndRoutines(db), code);
+}
+
+void TestBackup::failureAfterSomeTablesPutsEverythingBack()
+{
+    // The last table of the script fails after the others were dropped,
+    // created and filled again.
+    QByteArray script = WithoutSum(ReadFile(backup(u"k.sql"_s, {})));
+    const qsizetype end = script.lastIndexOf("UNLOCK TABLES;");
+    script.insert(end, "INSERT INTO nosuchtable VALUES (1);\r\n");
+    script.replace("-- Dump completed", "CREATE TABLE nosuchtable (a INT, b INT);\r\n-- Dump completed");
+    WriteFile(dir.filePath(u"late.sql"_s), script);
+    spoil();
+    const auto before = Checksums(db);
+    QVERIFY_THROWS_EXCEPTION(TError, restore(dir.filePath(u"late.sql"_s), {}));
+    QCOMPARE(Checksums(db), before);
+    QVERIFY(!Checksums(db).contains(u"nosuchtable"_s));
+}
+
+void TestBackup::dumpToolScriptRestores()
+{
+    // The dump tool needs a server: on the embedded run a script in its shape
+    // stands in for its output.
+    QByteArray script;
+    if (TestDatabase::isServerBackend()) {
+        const QStringList server = qEnvironmentVariable("BRENVIK_TEST_SERVER").split(u':');
+        QProcess dump;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"MYSQL_PWD"_s, server.value(3));
+        dump.setProcessEnvironment(env);
+        dump.start(u"mariadb-dump"_s,
+            {u"--host"_s + u"="_s + server.value(0), u"--port="_s + server.value(1), u"--user="_s + server.value(2),
+                u"--protocol=tcp"_s, u"--routines"_s, u"--skip-dump-date"_s, db.name()});
+        QVERIFY(dump.waitForFinished(60000));
+        QCOMPARE(dump.exitCode(), 0);
+        script = dump.readAllStandardOutput();
+    } else {
+        script = "/*M!999999\\- enable the sandbox mode */ \n"
+                 "-- MariaDB dump 10.19  Distrib 10.11.6-MariaDB\n--\n"
+                 "/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n"
+                 "/*!40101 SET NAMES utf8mb4 */;\n"
+                 "/*!40103 SET @OLD_TIME_ZONE=@@TIME_ZONE */;\n/*!40103 SET TIME_ZONE='+00:00' */;\n"
+                 "/*!40014 SET @OLD_UNIQUE_CHECKS=@@UNIQUE_CHECKS, UNIQUE_CHECKS=0 */;\n"
+                 "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\n"
+                 "DROP TABLE IF EXISTS `worker`;\n"
+                 "/*!40101 SET @saved_cs_client     = @@character_set_client */;\n"
+                 "/*!40101 SET character_set_client = utf8 */;\n"
+                 "CREATE TABLE `worker` (\n  `ID` int(10) unsigned NOT NULL AUTO_INCREMENT,\n"
+                 "  `FirstName` varchar(32) DEFAULT NULL,\n  `LastName` varchar(64) DEFAULT NULL,\n"
+                 "  `Active` tinyint(1) NOT NULL DEFAULT 1,\n  PRIMARY KEY (`ID`)\n"
+                 ") ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;\n"
+                 "/*!40101 SET character_set_client = @saved_cs_client */;\n"
+                 "LOCK TABLES `worker` WRITE;\n/*!40000 ALTER TABLE `worker` DISABLE KEYS */;\n"
+                 "INSERT INTO `worker` VALUES (5,'\xc5\x81ukasz','Z\xc5\x82oty; -- nie komentarz',1),(6,NULL,'x',0);\n"
+                 "/*!40000 ALTER TABLE `worker` ENABLE KEYS */;\nUNLOCK TABLES;\n"
+                 "/*!50003 SET @saved_sql_mode       = @@sql_mode */ ;\n"
+                 "DELIMITER ;;\n/*!50003 CREATE*/ /*!50017 DEFINER=`root`@`localhost`*/ /*!50003 TRIGGER "
+                 "WorkerAfterUpdate AFTER UPDATE ON worker FOR EACH ROW BEGIN\n  SET @a = 1;\nEND */;;\n"
+                 "DELIMITER ;\n/*!50003 SET sql_mode              = @saved_sql_mode */ ;\n"
+                 "/*!40103 SET TIME_ZONE=@OLD_TIME_ZONE */;\n"
+                 "/*!40101 SET CHARACTER_SET_CLIENT=@OLD_CHARACTER_SET_CLIENT */;\n"
+                 "-- Dump completed\n";
+    }
+    WriteFile(dir.filePath(u"tool.sql"_s), script);
+    const auto before = Checksums(db);
+    const QStringList code = TriggersAndRoutines(db);
+    spoil();
+    restore(dir.filePath(u"tool.sql"_s), {});
+    QCOMPARE(TriggersAndRoutines(db), code);
+    if (TestDatabase::isServerBackend()) {
+        QCOMPARE(Checksums(db), before);
+    } else {
+        const auto rows = db.connection().execute(u"SELECT ID, FirstName, LastName FROM Worker ORDER BY ID"_s).first();
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.value(0, 1).toString(), u"Łukasz"_s);
+        QCOMPARE(rows.value(0, 2).toString(), u"Złoty; -- nie komentarz"_s);
+        // The program's own character set is back for what follows.
+        QCOMPARE(
+            db.connection().execute(u"SELECT @@character_set_client"_s).first().value(0, 0).toString(), u"cp1250"_s);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "TestBackup.moc"

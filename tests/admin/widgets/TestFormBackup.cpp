@@ -1,0 +1,336 @@
+#include "BackupFixture.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedFileDialogs.h"
+#include "TestDatabase.h"
+#include "TestFtpServer.h"
+
+#include "admin/widgets/TFormBackup.h"
+#include "admin/widgets/TFrameMyBackup.h"
+#include "admin/widgets/TFrameSendFTP.h"
+#include "common/CommonUtils.h"
+#include "common/TIniFile.h"
+#include "database/TDM.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace BackupFixture;
+using namespace CommonUtils;
+
+class TestFormBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void showsTheLayoutTexts();
+    void encryptionWithoutPasswordWarns();
+    void localBackupAndRestoreRoundTrip_data();
+    void localBackupAndRestoreRoundTrip();
+    void wrongPasswordChangesNothing();
+    void decliningTheRestoreDoesNothing();
+    void emptyFileIsRefused();
+    void remoteBackupAndRestoreRoundTrip_data();
+    void remoteBackupAndRestoreRoundTrip();
+    void remoteWithWrongFtpPasswordWarns();
+    void iniKeepsTheFtpPasswordScrambled();
+    void readOnlyOperatorCannotRestore();
+
+private:
+    template<typename T> T* child(const QString& name) const
+    {
+        T* widget = form->findChild<T*>(name);
+        if (!widget)
+            qFatal("no %s", qPrintable(name));
+        return widget;
+    }
+    void press(const QString& button) { QTest::keyClick(child<QPushButton>(button), Qt::Key_Space); }
+    void useEncryption(const QString& password);
+    void useFtp(const TFtpSettings& settings);
+
+    TestDatabase db;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TFormBackup> form;
+    QTemporaryDir dir;
+};
+
+void TestFormBackup::initTestCase()
+{
+    TConnectionSettings settings = TestDatabase::connectionSettings();
+    settings.database = db.name();
+    dm = std::make_unique<TDM>(settings);
+    QVERIFY(!dm->ErrorConnection);
+}
+
+void TestFormBackup::init()
+{
+    Fill(db);
+    dm->LoggedUser.Rights = u"AU"_s;
+    form = std::make_unique<TFormBackup>(*dm);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void TestFormBackup::cleanup()
+{
+    form.reset();
+}
+
+void TestFormBackup::useEncryption(const QString& password)
+{
+    QTest::keyClick(child<QCheckBox>(u"cbEncrypt"_s), Qt::Key_Space);
+    QVERIFY(child<QCheckBox>(u"cbEncrypt"_s)->isChecked());
+    QTest::keyClicks(child<QLineEdit>(u"ePassword"_s), password);
+}
+
+void TestFormBackup::useFtp(const TFtpSettings& settings)
+{
+    child<QRadioButton>(u"rbBackupRemote"_s)->click();
+    for (const auto& [name, value] : {std::pair {u"eHost"_s, settings.host}, {u"eUser"_s, settings.user},
+             {u"ePass"_s, settings.password}, {u"eDir"_s, settings.dir}})
+        child<QLineEdit>(name)->insert(value); // Polish letters have no key in the test's keyboard
+    child<QLineEdit>(u"ePort"_s)->selectAll();
+    QTest::keyClicks(child<QLineEdit>(u"ePort"_s), settings.port);
+    child<TFrameSendFTP>(u"FrameSendFTP"_s)->SetConnectTimeout(5);
+}
+
+void TestFormBackup::showsTheLayoutTexts()
+{
+    QCOMPARE(form->windowTitle(), u"Archiwizacja"_s);
+    QCOMPARE(form->size(), QSize(330, 279));
+    QCOMPARE(child<QPushButton>(u"bBackup"_s)->text(), u"Utwórz kopię"_s);
+    QCOMPARE(child<QPushButton>(u"bRestore"_s)->text(), u"Przywróć z kopii"_s);
+    QCOMPARE(child<QCheckBox>(u"cbEncrypt"_s)->text(), u"Użyj szyfrowania i hasła"_s);
+    QVERIFY(!child<QCheckBox>(u"cbEncrypt"_s)->isChecked());
+    QCOMPARE(child<QLineEdit>(u"ePassword"_s)->echoMode(), QLineEdit::Normal);
+    QCOMPARE(child<QLabel>(u"lLastDateTime"_s)->text(), u"0000-00-00 00:00"_s);
+    QCOMPARE(child<QLabel>(u"lLastBackupFileName"_s)->text(), u"..."_s);
+    QCOMPARE(child<QLabel>(u"lOpenContainingFolder"_s)->text(), u"[otwórz folder zawierający]"_s);
+    QVERIFY(!child<QProgressBar>(u"ProgressBar"_s)->isVisible());
+    QVERIFY(child<QRadioButton>(u"rbBackupLocal"_s)->isChecked());
+    QCOMPARE(child<QRadioButton>(u"rbBackupRemote"_s)->text(), u"pracuj zdalnie (przez FTP)"_s);
+    QCOMPARE(child<QLineEdit>(u"ePass"_s)->echoMode(), QLineEdit::Password);
+    QCOMPARE(child<QLineEdit>(u"ePort"_s)->text(), u"21"_s);
+    auto* pages = child<QTabWidget>(u"PageControl"_s);
+    QCOMPARE(pages->tabText(0), u"Wykonaj"_s);
+    QCOMPARE(pages->tabText(1), u"Opcje"_s);
+}
+
+void TestFormBackup::encryptionWithoutPasswordWarns()
+{
+    TScriptedDialogs dialogs;
+    TScriptedFileDialogs files;
+    QTest::keyClick(child<QCheckBox>(u"cbEncrypt"_s), Qt::Key_Space);
+    press(u"bBackup"_s);
+    QCOMPARE(dialogs.messages(), QStringList {u"Proszę wpisać hasło."_s});
+    QCOMPARE(dialogs.last().kind, DialogKind::Warning);
+    QCOMPARE(files.count(), 0);
+    QTRY_VERIFY(child<QLineEdit>(u"ePassword"_s)->hasFocus());
+}
+
+void TestFormBackup::localBackupAndRestoreRoundTrip_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::newRow("plain .sql") << false;
+    QTest::newRow("encrypted .sqe") << true;
+}
+
+void TestFormBackup::localBackupAndRestoreRoundTrip()
+{
+    QFETCH(bool, encrypted);
+    const auto before = Checksums(db);
+    TScriptedDialogs dialogs;
+    TScriptedFileDialogs files;
+    if (encrypted)
+        useEncryption(u"Tajne 123"_s);
+
+    files.acceptProposed(dir.path());
+    dialogs.answerButton(2);
+    press(u"bBackup"_s);
+    const QString extension = encrypted ? u"sqe"_s : u"sql"_s;
+    QCOMPARE(
+        files.last().fileName, u"Brenvik S_"_s + QDate::currentDate().toString(u"yyyy_MM_dd"_s) + u"."_s + extension);
+    QCOMPARE(files.last().filter, encrypted ? u"Zaszyfrowane pliki SQL (*.sqe)|*.sqe"_s : u"Pliki SQL|*.sql"_s);
+    QCOMPARE(files.last().folder, MyDocumentsPath());
+    QCOMPARE(dialogs.last().message, u"Wykonano lokalną kopię bazy.\r\nCzy otworzyć plik kopii?"_s);
+    QCOMPARE(dialogs.last().footer, u"Rozmiar: 0 MB."_s);
+    const QString path = dir.filePath(files.last().fileName);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(child<QLabel>(u"lLastBackupFileName"_s)->text(), path);
+    QCOMPARE(child<QLabel>(u"lLastBackupFileName"_s)->toolTip(), path);
+    QVERIFY(child<QLabel>(u"lLastDateTime"_s)->text().startsWith(QDate::currentDate().toString(u"yyyy:MM:dd "_s)));
+    QVERIFY(!child<QProgressBar>(u"ProgressBar"_s)->isVisible());
+
+    db.connection().execute(u"DELETE FROM Work"_s);
+    db.connection().execute(u"UPDATE Worker SET FirstName = 'x'"_s);
+    dialogs.clear();
+    dialogs.answerButton(1);
+    files.acceptNext(path);
+    press(u"bRestore"_s);
+    QCOMPARE(files.last().folder, dir.path());
+    QCOMPARE(dialogs.messages(),
+        QStringList({u"Aktualne dane zostaną usunięte. Czy kontynuować?"_s,
+            u"Odtworzono bazę z pliku. Zaleca się ponowne uruchomienie programu."_s}));
+    QCOMPARE(Checksums(db), before);
+}
+
+void TestFormBackup::wrongPasswordChangesNothing()
+{
+    TScriptedDialogs dialogs;
+    TScriptedFileDialogs files;
+    useEncryption(u"dobre"_s);
+    files.acceptProposed(dir.path());
+    press(u"bBackup"_s);
+    const QString path = dir.filePath(files.last().fileName);
+
+    db.connection().execute(u"DELETE FROM Work WHERE ID < 10"_s);
+    const auto before = Checksums(db);
+    child<QLineEdit>(u"ePassword"_s)->clear();
+    QTest::keyClicks(child<QLineEdit>(u"ePassword"_s), u"zle"_s);
+    dialogs.clear();
+    dialogs.answerButton(1);
+    files.acceptNext(path);
+    press(u"bRestore"_s);
+    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(dialogs.last().kind, DialogKind::Error);
+    QCOMPARE(dialogs.last().message, u"Invalid data"_s);
+    QCOMPARE(Checksums(db), before);
+    QVERIFY(!child<QProgressBar>(u"ProgressBar"_s)->isVisible());
+}
+
+void TestFormBackup::decliningTheRestoreDoesNothing()
+{
+    TScriptedDialogs dialogs;
+    TScriptedFileDialogs files;
+    QTest::keyClick(child<QCheckBox>(u"cbEncrypt"_s), Qt::Key_Space);
+    dialogs.answerButton(2);
+    press(u"bRestore"_s);
+    QCOMPARE(dialogs.messages(), QStringList {u"Aktualne dane zostaną usunięte. Czy kontynuować?"_s});
+    QCOMPARE(files.count(), 0);
+}
+
+void TestFormBackup::emptyFileIsRefused()
+{
+    TScriptedDialogs dialogs;
+    TScriptedFileDialogs files;
+    const QString path = dir.filePath(u"pusty.sql"_s);
+    WriteFile(path, {});
+    const auto before = Checksums(db);
+    dialogs.answerButton(1);
+    files.acceptNext(path);
+    press(u"bRestore"_s);
+    QCOMPARE(dialogs.last().message, u"Wystąpił błąd podczas odczytu pliku."_s);
+    QCOMPARE(dialogs.last().kind, DialogKind::Warning);
+    QCOMPARE(Checksums(db), before);
+    QCOMPARE(child<QLabel>(u"lLastBackupFileName"_s)->text(), u"..."_s);
+}
+
+void TestFormBackup::remoteBackupAndRestoreRoundTrip_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::newRow("plain over FTP") << false;
+    QTest::newRow("encrypted over FTP") << true;
+}
+
+void TestFormBackup::remoteBackupAndRestoreRoundTrip()
+{
+    QFETCH(bool, encrypted);
+    TestFtpServer server;
+    QVERIFY(server.isRunning());
+    const auto before = Checksums(db);
+    TScriptedDialogs dialogs;
+    TScriptedFileDialogs files;
+    if (encrypted)
+        useEncryption(u"Tajne"_s);
+    useFtp(server.settings());
+
+    press(u"bBackup"_s);
+    QCOMPARE(dialogs.messages(), QStringList {u"Zakończono wysyłanie pliku."_s});
+    QCOMPARE(files.count(), 0);
+    QCOMPARE(child<QTabWidget>(u"PageControl"_s)->currentIndex(), 1);
+    QCOMPARE(child<QLabel>(u"lStatus"_s)->text(), u"Wysyłanie zakończone"_s);
+    QVERIFY(!child<QPushButton>(u"bStop"_s)->isVisible());
+    QCOMPARE(child<QLabel>(u"lLastBackupFileName"_s)->text(), u"..."_s);
+    QCOMPARE(child<QLabel>(u"lLastDateTime"_s)->text(), u"0000-00-00 00:00"_s);
+    const QByteArray uploaded = ReadFile(server.folder() + u"/backup.dat"_s);
+    QVERIFY(!uploaded.isEmpty());
+    QCOMPARE(uploaded.startsWith("-- Brenvik S"), !encrypted);
+
+    db.connection().execute(u"DELETE FROM Work"_s);
+    dialogs.clear();
+    dialogs.answerButton(1);
+    press(u"bRestore"_s);
+    QCOMPARE(dialogs.messages(),
+        QStringList({u"Aktualne dane zostaną usunięte. Czy kontynuować?"_s,
+            u"Odtworzono bazę z pliku. Zaleca się ponowne uruchomienie programu."_s}));
+    QCOMPARE(child<QLabel>(u"lStatus"_s)->text(), u"Pobieranie zakończone"_s);
+    QCOMPARE(Checksums(db), before);
+}
+
+void TestFormBackup::remoteWithWrongFtpPasswordWarns()
+{
+    TestFtpServer server;
+    TFtpSettings settings = server.settings();
+    settings.password = u"złe"_s;
+    TScriptedDialogs dialogs;
+    useFtp(settings);
+    press(u"bBackup"_s);
+    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(dialogs.at(0).kind, DialogKind::Error);
+    QVERIFY(dialogs.at(0).message.startsWith(u"Błąd: "_s));
+    QCOMPARE(dialogs.at(1).message, u"Wystąpił błąd podczas wysyłania pliku."_s);
+    QCOMPARE(child<QLabel>(u"lStatus"_s)->text(), u"Łączenie"_s);
+    QVERIFY(!QFile::exists(server.folder() + u"/backup.dat"_s));
+}
+
+void TestFormBackup::iniKeepsTheFtpPasswordScrambled()
+{
+    TFrameMyBackup* frame = form->Frame();
+    child<QLineEdit>(u"ePass"_s)->setText(u"Hasło zażółć"_s);
+    QTest::keyClick(child<QCheckBox>(u"cbEncryptPassInINI"_s), Qt::Key_Space);
+    const QString iniPath = dir.filePath(u"b.ini"_s);
+    {
+        TIniFile ini(iniPath);
+        frame->WriteToINI(ini);
+    }
+    TIniFile ini(iniPath);
+    const QString stored = ini.ReadString(u"ftpsend"_s, u"pass"_s);
+    QCOMPARE(stored.size(), 2 * QString(u"Hasło zażółć"_s).size());
+    QVERIFY(QRegularExpression(u"^[0-9A-F]+$"_s).match(stored).hasMatch());
+    QVERIFY(ini.ReadBool(u"ftpsend"_s, u"code"_s));
+    QVERIFY(ini.ReadBool(u"backup"_s, u"modelocal"_s));
+    QVERIFY(!ini.ReadBool(u"backup"_s, u"moderemote"_s));
+
+    TFormBackup other(*dm);
+    other.Frame()->ReadFromINI(ini);
+    QCOMPARE(other.findChild<QLineEdit*>(u"ePass"_s)->text(), u"Hasło zażółć"_s);
+}
+
+void TestFormBackup::readOnlyOperatorCannotRestore()
+{
+    dm->LoggedUser.Rights = u"R"_s;
+    TScriptedDialogs dialogs;
+    TScriptedFileDialogs files;
+    const auto before = Checksums(db);
+    dialogs.answerButton(1);
+    press(u"bRestore"_s);
+    QCOMPARE(dialogs.last().kind, DialogKind::Error);
+    QCOMPARE(dialogs.last().message, u"Brak uprawnień do zmiany danych."_s);
+    QCOMPARE(files.count(), 0);
+    QCOMPARE(Checksums(db), before);
+}
+
+QTEST_MAIN(TestFormBackup)
+#include "TestFormBackup.moc"
