@@ -7,7 +7,6 @@
 #include "common/TIniFile.h"
 #include "common/widgets/ShellLook.h"
 #include "database/TDM.h"
-#include "database/TRights.h"
 #include "shell/TMainMenuLayout.h"
 #include "shell/widgets/TWindowRegistry.h"
 
@@ -205,7 +204,7 @@ bool TFormMain::GetSetFirstTimeRun()
         return false;
     // A read-only operator changes nothing, this mark included: the welcome
     // then shows until someone who may write has started the program.
-    if (TRights::CanWrite(DM.LoggedUser))
+    if (!DM.mc.isReadOnly())
         DM.My->SetParamS(u"FTR"_s, u"N"_s);
     return true;
 }
