@@ -1,4 +1,5 @@
 #include "database/TEmbeddedServer.h"
+#include "shell/TReportCommand.h"
 #include "shell/widgets/LoginAtStartUp.h"
 #include "shell/widgets/TStartUp.h"
 
@@ -7,6 +8,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Commands that run without the main window, before any window system starts.
+    if (argc > 1 && qstrcmp(argv[1], "report") == 0)
+        return RunReportCommand(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenvik S"));
     QApplication::setApplicationVersion(QStringLiteral(BRENVIK_VERSION));

@@ -1,0 +1,145 @@
+#include "reports/engine/TReportRenderer.h"
+
+#include "common/Errors.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace TReportRenderer {
+
+namespace {
+
+QFont fontOf(const TReportFont& f)
+{
+    QFont font(f.family);
+    font.setPointSizeF(f.points);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    // Courier New and Tahoma may be missing: fall back to a face of the same kind.
+    font.setStyleHint(f.family.startsWith(u"Courier"_s) ? QFont::TypeWriter : QFont::SansSerif);
+    return font;
+}
+
+QPageLayout a4Layout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
+void PaintPage(QPainter& painter, const TReportDocument& doc, qsizetype page, double dpiX, double dpiY)
+{
+    const auto toDevice = [&](const QRectF& r) {
+        return QRectF((TReportDocument::kRegionLeft + r.left()) * dpiX, (TReportDocument::kRegionTop + r.top()) * dpiY,
+            r.width() * dpiX, r.height() * dpiY);
+    };
+    painter.save();
+    QPen pen(Qt::black);
+    pen.setWidthF(0.008 * dpiX);
+    for (const TReportItem& item : doc.pages.at(page).items) {
+        const QRectF rect = toDevice(item.rect);
+        switch (item.kind) {
+        case TReportItem::Kind::Fill:
+            painter.fillRect(rect, item.color);
+            break;
+        case TReportItem::Kind::Line:
+            painter.setPen(pen);
+            painter.drawLine(rect.topLeft(), rect.topRight());
+            break;
+        case TReportItem::Kind::Frame:
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect);
+            break;
+        case TReportItem::Kind::Text: {
+            const QFont font = fontOf(item.font);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            const QString text = item.pageCounter ? doc.PageCounterText(page) : item.text;
+            // A text wider than its column is cut with an ellipsis rather than
+            // running over the next column.
+            const QFontMetricsF metrics(font, painter.device());
+            // Numbers (right-aligned or centred) are never cut: they may reach left.
+            const QString shown = (item.align & Qt::AlignLeft) && !item.pageCounter
+                ? metrics.elidedText(text, Qt::ElideRight, rect.width() + 0.02 * dpiX)
+                : text;
+            painter.drawText(rect, item.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+void Paint(const QList<TReportDocument>& docs, QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw TError(u"Nie można rozpocząć wydruku raportu."_s);
+    const double dpiX = device.logicalDpiX();
+    const double dpiY = device.logicalDpiY();
+    bool first = true;
+    for (const TReportDocument& doc : docs) {
+        for (qsizetype page = 0; page < doc.pages.size(); ++page) {
+            if (!first && !device.newPage()) {
+                painter.end();
+                throw TError(u"Nie można dodać strony do wydruku raportu."_s);
+            }
+            first = false;
+            PaintPage(painter, doc, page, dpiX, dpiY);
+        }
+    }
+    if (!painter.end())
+        throw TError(u"Nie można zakończyć wydruku raportu."_s);
+}
+
+void WritePdf(const QList<TReportDocument>& docs, const QString& fileName)
+{
+    const QString shown = QFileInfo(fileName).absoluteFilePath();
+    if (fileName.isEmpty())
+        throw TError(u"Nie podano nazwy pliku PDF."_s);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TError(u"Nie można zapisać pliku PDF „%1”:\n%2"_s.arg(shown, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(a4Layout());
+        writer.setResolution(600);
+        writer.setCreator(u"Brenvik S"_s);
+        writer.setTitle(docs.isEmpty() ? QString() : docs.first().jobTitle);
+        try {
+            Paint(docs, writer);
+        } catch (...) {
+            file.cancelWriting();
+            throw;
+        }
+    }
+    if (!file.commit())
+        throw TError(u"Nie można zapisać pliku PDF „%1”:\n%2"_s.arg(shown, file.errorString()));
+}
+
+QImage RenderPage(const TReportDocument& doc, qsizetype page, double dpi)
+{
+    const QSize size(std::lround(TReportDocument::kPageWidth * dpi), std::lround(TReportDocument::kPageHeight * dpi));
+    QImage image(size, QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    PaintPage(painter, doc, page, dpi, dpi);
+    return image;
+}
+
+} // namespace TReportRenderer
