@@ -37,7 +37,15 @@ class TestFixedReports : public QObject
     }
 
 private slots:
-    void initTestCase() { f = std::make_unique<TReportFixture>(); }
+    void initTestCase()
+    {
+        f = std::make_unique<TReportFixture>();
+        // To look at the pages: BRENVIK_KEEP_TEST_FILES=1 keeps the PDFs.
+        if (!qEnvironmentVariableIsEmpty("BRENVIK_KEEP_TEST_FILES")) {
+            dir.setAutoRemove(false);
+            qInfo() << "PDFs kept in" << dir.path();
+        }
+    }
     void cleanupTestCase() { f.reset(); }
 
     void kindOneRunsDayByDayThenWorkerByWorker()
@@ -141,7 +149,7 @@ private slots:
         QTest::newRow("5 detailed execution")
             << 5 << QList<qlonglong> {f->table} << QDate(2026, 6, 1) << QDate(2026, 6, 30)
             << TPages {{u"Raport wykonania produktu - szczegółowy str. 1 z 1"_s, u"Stół dębowy"_s,
-                   u"Numer Czynność Norma Stawka\n1 Cięcie 0:10:00 0,50"_s,
+                   u"Numer Czynność Norma Stawka"_s, u"1 Cięcie 0:10:00 0,50"_s,
                    u"Pracownik Czas Z norm Stawka Ilość Prod. [%] Kwota"_s,
                    u"Kowalski Jan 160:00:00 166:40:00 0,50 1 000 104 5 000,00"_s,
                    u"Łęcka Żaneta 8:00:00 6:40:00 0,50 40 83 200,00"_s, u"168:00:00 173:20:00 1 040 5 200,00 zł"_s,

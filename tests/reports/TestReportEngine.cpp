@@ -80,12 +80,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("money grouped") << u"money"_s << QVariant(1234.5) << u"1 234,50 zł"_s;
         QTest::newRow("money millions rounded") << u"money"_s << QVariant(1234567.891) << u"1 234 567,89 zł"_s;
+        QTest::newRow("money negative") << u"money"_s << QVariant(-1234.5) << u"-1 234,50 zł"_s;
+        QTest::newRow("money rounding to zero") << u"money"_s << QVariant(-0.001) << u"0,00 zł"_s;
+        QTest::newRow("amount without currency") << u"amount"_s << QVariant(5052.5) << u"5 052,50"_s;
         QTest::newRow("money zero") << u"money"_s << QVariant(0.0) << u"0,00 zł"_s;
         QTest::newRow("money null") << u"money"_s << QVariant() << QString();
         QTest::newRow("rate two decimals") << u"rate"_s << QVariant(0.35) << u"0,35"_s;
         QTest::newRow("rate keeps a third decimal") << u"rate"_s << QVariant(0.125) << u"0,125"_s;
         QTest::newRow("percent") << u"percent"_s << QVariant(95.7634) << u"95,76 %"_s;
         QTest::newRow("count grouped") << u"count"_s << QVariant(1030) << u"1 030"_s;
+        QTest::newRow("count in millions") << u"count"_s << QVariant(1234567) << u"1 234 567"_s;
         QTest::newRow("time of a row") << u"time"_s << QVariant(QTime(8, 0)) << u"8:00:00"_s;
         QTest::newRow("time beyond a day as text") << u"time"_s << QVariant(u"839:00:00"_s) << u"839:00:00"_s;
     }
@@ -96,6 +100,7 @@ private slots:
         QFETCH(QString, text);
         namespace F = TReportFormat;
         const QString got = kind == u"money"_s ? F::Money(value)
+            : kind == u"amount"_s              ? F::Amount(value)
             : kind == u"rate"_s                ? F::Rate(value)
             : kind == u"percent"_s             ? F::Percent(value)
             : kind == u"count"_s               ? F::Count(value)

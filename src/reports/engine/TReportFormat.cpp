@@ -1,5 +1,6 @@
 #include "reports/engine/TReportFormat.h"
 
+#include "common/CommonUtils.h"
 #include "grid/TNumberFormat.h"
 
 #include <QTime>
@@ -7,6 +8,28 @@
 using namespace Qt::StringLiterals;
 
 namespace TReportFormat {
+
+namespace {
+
+/// A number with `decimals` decimals (rounded as money is), a decimal comma and
+/// its thousands separated by blanks however large it is ("1 234 567,89").
+QString grouped(double value, int decimals)
+{
+    QString text = QString::number(CommonUtils::RoundDecimals(decimals, value), 'f', decimals);
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0)
+        text[point] = u',';
+    for (qsizetype i = (point >= 0 ? point : text.size()) - 3; i > 0; i -= 3)
+        text.insert(i, u' ');
+    // A value that rounds to zero is no "-0,00".
+    const bool zero = text.count(u'0') + text.count(u',') + text.count(u' ') == text.size();
+    return negative && !zero ? u"-"_s + text : text;
+}
+
+} // namespace
 
 QString Hours(const QVariant& seconds)
 {
@@ -25,14 +48,14 @@ QString Money(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return {};
-    return TNumberFormat::Format(value.toDouble(), u"# ##0.00"_s) + u" zł"_s;
+    return grouped(value.toDouble(), 2) + u" zł"_s;
 }
 
 QString Amount(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return {};
-    return TNumberFormat::Format(value.toDouble(), u"# ##0.00"_s);
+    return grouped(value.toDouble(), 2);
 }
 
 QString Rate(const QVariant& value)
@@ -53,7 +76,7 @@ QString Count(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return {};
-    return TNumberFormat::Format(value.toDouble(), u"# ##0"_s);
+    return grouped(value.toDouble(), 0);
 }
 
 QString Time(const QVariant& value)

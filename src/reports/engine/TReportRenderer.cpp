@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -18,14 +19,35 @@ namespace TReportRenderer {
 
 namespace {
 
+/// Whether Tahoma's place is taken by a face of about its width; otherwise a
+/// wider face is narrowed so the columns keep their proportions.
+bool narrowFaceFound()
+{
+    static const bool found = [] {
+        for (const QString& family : {u"Tahoma"_s, u"Arial"_s, u"Liberation Sans"_s})
+            if (QFontDatabase::hasFamily(family))
+                return true;
+        return false;
+    }();
+    return found;
+}
+
 QFont fontOf(const TReportFont& f)
 {
-    QFont font(f.family);
+    QFont font;
+    // Tahoma and Courier New may be missing: fall back to a face of the same kind.
+    if (f.family.startsWith(u"Courier"_s)) {
+        font.setFamilies({f.family, u"Liberation Mono"_s, u"DejaVu Sans Mono"_s});
+        font.setStyleHint(QFont::TypeWriter);
+    } else {
+        font.setFamilies({f.family, u"Arial"_s, u"Liberation Sans"_s, u"DejaVu Sans"_s});
+        font.setStyleHint(QFont::SansSerif);
+        if (!narrowFaceFound())
+            font.setStretch(QFont::Condensed);
+    }
     font.setPointSizeF(f.points);
     font.setBold(f.bold);
     font.setItalic(f.italic);
-    // Courier New and Tahoma may be missing: fall back to a face of the same kind.
-    font.setStyleHint(f.family.startsWith(u"Courier"_s) ? QFont::TypeWriter : QFont::SansSerif);
     return font;
 }
 
