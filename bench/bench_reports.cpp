@@ -111,13 +111,19 @@ int main(int argc, char* argv[])
                 rows += dm.My->CallResult(QStringLiteral("Raport22"), {monthFrom, monthTo, w}).rowCount();
         });
         qsizetype pages2 = 0;
+        double jobs2 = 0, data2 = 0, layout2 = 0, pdf2 = 0;
         const double report2 = seconds([&] {
             QList<TReportDocument> docs;
-            for (const auto& job : reports.Jobs(2, workers, monthFrom, monthTo)) {
-                docs.append(reports.Build(2, job, monthFrom, monthTo));
+            QList<TFixedReports::TJob> jobs;
+            jobs2 = seconds([&] { jobs = reports.Jobs(2, workers, monthFrom, monthTo); });
+            for (const auto& job : jobs) {
+                TReportData data;
+                data2 += seconds([&] { data = reports.Data(2, job, monthFrom, monthTo); });
+                layout2 += seconds(
+                    [&] { docs.append(TReportLayouts::Build(QStringLiteral("RaportMiesiecznyPracownika"), data)); });
                 pages2 += docs.last().pages.size();
             }
-            TReportRenderer::WritePdf(docs, dir.filePath(QStringLiteral("kind2.pdf")));
+            pdf2 = seconds([&] { TReportRenderer::WritePdf(docs, dir.filePath(QStringLiteral("kind2.pdf"))); });
         });
         const double sql3 = seconds([&] { dm.My->CallResult(QStringLiteral("Raport03"), {yearFrom, yearTo}); });
         const double report3 = seconds([&] {
@@ -133,6 +139,7 @@ int main(int argc, char* argv[])
         std::printf("kind 2: %lld rows, %lld pages, PDF %.1f MB\n", rows, static_cast<long long>(pages2),
             QFile(dir.filePath(QStringLiteral("kind2.pdf"))).size() / 1048576.0);
         line("kind 2, June, 100 workers, one PDF", sql2, report2);
+        std::printf("  of which: list %.3f s, data %.3f s, layout %.3f s, PDF %.3f s\n", jobs2, data2, layout2, pdf2);
         line("kind 3, whole year", sql3, report3);
         std::printf("peak memory (VmHWM): %.1f MB before, %.1f MB after: growth %.1f MB (goal < 200 MB)\n",
             memoryBefore, memoryAfter, memoryAfter - memoryBefore);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -66,6 +67,17 @@ void PaintPage(QPainter& painter, const TReportDocument& doc, qsizetype page, do
     };
     painter.save();
     QPen pen(Qt::black);
+    struct TResolved
+    {
+        QFont font;
+        QFontMetricsF metrics;
+        TResolved(const QFont& f, QPaintDevice* device)
+            : font(f)
+            , metrics(f, device)
+        { }
+    };
+    QHash<QString, TResolved> fonts;
+    QString current;
     pen.setWidthF(0.008 * dpiX);
     for (const TReportItem& item : doc.pages.at(page).items) {
         const QRectF rect = toDevice(item.rect);
@@ -83,18 +95,34 @@ void PaintPage(QPainter& painter, const TReportDocument& doc, qsizetype page, do
             painter.drawRect(rect);
             break;
         case TReportItem::Kind::Text: {
-            const QFont font = fontOf(item.font);
-            painter.setFont(font);
+            // Reports use a handful of fonts: each is resolved once per page.
+            const QString key
+                = u"%1|%2|%3%4"_s.arg(item.font.family).arg(item.font.points).arg(item.font.bold).arg(item.font.italic);
+            auto found = fonts.find(key);
+            if (found == fonts.end())
+                found = fonts.insert(key, {fontOf(item.font), painter.device()});
+            if (current != key) {
+                painter.setFont(found->font);
+                current = key;
+            }
             painter.setPen(Qt::black);
             const QString text = item.pageCounter ? doc.PageCounterText(page) : item.text;
             // A text wider than its column is cut with an ellipsis rather than
             // running over the next column.
-            const QFontMetricsF metrics(font, painter.device());
+            const QFontMetricsF& metrics = found->metrics;
             // Numbers (right-aligned or centred) are never cut: they may reach left.
-            const QString shown = (item.align & Qt::AlignLeft) && !item.pageCounter
+            const bool left = (item.align & Qt::AlignLeft) && !item.pageCounter;
+            const double width = metrics.horizontalAdvance(text);
+            const QString shown = left && width > rect.width() + 0.02 * dpiX
                 ? metrics.elidedText(text, Qt::ElideRight, rect.width() + 0.02 * dpiX)
                 : text;
-            painter.drawText(rect, item.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+            // Placed by hand on its baseline: a laid-out rectangle per cell costs
+            // several times more on long reports.
+            const double x = left               ? rect.left()
+                : (item.align & Qt::AlignRight) ? rect.right() - width
+                                                : rect.center().x() - width / 2;
+            const double baseline = rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+            painter.drawText(QPointF(x, baseline), shown);
             break;
         }
         }
