@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TDateRange.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -11,13 +13,6 @@ struct TOperationRec
     QTime Time = QTime(0, 0);
     double Rate = 0;
     bool Exists = false; ///< false: no such operation (time and rate stay 0)
-};
-
-/// A shared date range; both ends invalid (read as 0) when unknown.
-struct TDateRange
-{
-    QDateTime d1;
-    QDateTime d2;
 };
 
 struct TProductData

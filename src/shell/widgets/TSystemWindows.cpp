@@ -3,6 +3,9 @@
 #include "common/widgets/TFormHint.h"
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TWindowRegistry.h"
+#include "work/widgets/TFormMultiday.h"
+#include "work/widgets/TFormSetDates.h"
+#include "work/widgets/TFormWork.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,8 +20,25 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
     registry.Add(u"FormWorkers"_s, u"Tworzenie formularza pracowników."_s);
     registry.Add(u"FormOperations"_s, u"Tworzenie formularza produktów i czynności."_s);
     registry.Add(u"FormOperators"_s, u"Tworzenie formularza operatorów."_s);
-    registry.Add(u"FormWork"_s, u"Tworzenie formularza pracy akordowej."_s);
-    registry.Add(u"FormMultiday"_s, u"Tworzenie formularza statusu wielodniowego."_s);
+    registry.Add(
+        u"FormWork"_s, u"Tworzenie formularza pracy akordowej."_s,
+        [](TContext& c) {
+            auto work = std::make_unique<TFormWork>(c.dm);
+            // The two dialogs are made after the register; they are looked up when used.
+            TWindowRegistry* windows = &c.registry;
+            work->RunMultiday = [windows] {
+                auto* dialog = windows->WindowAs<TFormMultiday>(u"FormMultiday"_s);
+                return dialog && dialog->Run();
+            };
+            work->RunSetDates = [windows] {
+                auto* dialog = windows->WindowAs<TFormSetDates>(u"FormSetDates"_s);
+                return dialog ? dialog->Run() : 0;
+            };
+            return work;
+        },
+        [](QWidget* window, int) { static_cast<TFormWork*>(window)->Run(); });
+    registry.Add(u"FormMultiday"_s, u"Tworzenie formularza statusu wielodniowego."_s,
+        [](TContext& c) { return std::make_unique<TFormMultiday>(c.dm); });
     registry.Add(u"FormSettings"_s, u"Tworzenie formularza ustawień."_s);
     registry.Add(u"FormBackup"_s, u"Tworzenie formularza archiwizacji."_s);
     registry.Add(u"FormMassDelete"_s, u"Tworzenie formularza usuwania danych."_s);
@@ -31,5 +51,6 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
     registry.Add(u"FormInsertRandom"_s, u"Tworzenie formularza wstawiania losowych danych"_s);
     registry.Add(u"FormIntro"_s, u"Tworzenie formularza powitalnego"_s);
     registry.Add(u"FormQueries"_s, u"Tworzenie formularza kwerend zaawansowanych"_s);
-    registry.Add(u"FormSetDates"_s, u"Tworzenie formularza ustawiania dat"_s);
+    registry.Add(u"FormSetDates"_s, u"Tworzenie formularza ustawiania dat"_s,
+        [](TContext& c) { return std::make_unique<TFormSetDates>(c.dm); });
 }
