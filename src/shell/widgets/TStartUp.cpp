@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
+#include "common/TCommandChannel.h"
 #include "common/TIniFile.h"
 #include "common/widgets/ShellDialogs.h"
 #include "common/widgets/TFormProgress.h"
@@ -72,6 +73,16 @@ int TStartUp::Run()
     if (dm->ErrorConnection && !dm->ConnectionError.isEmpty())
         ShowError(dm->ConnectionError, dm->ConnectionErrorFooter);
 
+    // The command channel: a backup started from the command line (the
+    // system's scheduler, at night) while the program is open is made here,
+    // by the process that holds the database.
+    std::unique_ptr<TCommandServer> commands;
+    if (!terminate) {
+        const QString workDir = m_options.workDir.isEmpty() ? QDir::currentPath() : m_options.workDir;
+        commands = std::make_unique<TCommandServer>(QDir(workDir).absoluteFilePath(u"data"_s));
+        commands->Listen();
+    }
+
     // 4.-5. The fresh script, then the login.
     if (!terminate) {
         try {
@@ -100,6 +111,7 @@ int TStartUp::Run()
     if (terminate) {
         log(u"Zamykanie programu."_s);
         splash.reset();
+        commands.reset();
         dm.reset();
         return exitCode;
     }
@@ -136,6 +148,7 @@ int TStartUp::Run()
         log(u"Zamykanie programu."_s);
         splash.reset();
         windows.Clear();
+        commands.reset();
         dm.reset();
         return 1;
     }
@@ -165,6 +178,7 @@ int TStartUp::Run()
         fileDialogs->setMainWindow(nullptr);
     }
     windows.Clear();
+    commands.reset();
     dm.reset();
     return exitCode;
 }
