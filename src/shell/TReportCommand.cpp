@@ -1,6 +1,7 @@
 #include "shell/TReportCommand.h"
 
 #include "common/Errors.h"
+#include "common/TCommandChannel.h"
 #include "database/TDM.h"
 #include "database/TDbError.h"
 #include "database/TEmbeddedServer.h"
@@ -139,6 +140,12 @@ int RunReportCommand(int argc, char* argv[])
     // A relative PDF path means the caller's folder, whichever process writes it.
     command.pdf = QDir::current().absoluteFilePath(command.pdf);
 
+    // The embedded database opens in one process only: a program already
+    // running on this folder prints the reports itself.
+    const QString dataDir = QDir::current().absoluteFilePath(u"data"_s);
+    if (const auto code = RunInRunningProgram(dataDir, u"report"_s, command.Arguments(), &printError))
+        return *code;
+
     int code = 0;
     {
         TDM dm(TDM::TOptions {QCoreApplication::applicationFilePath(), QDir::currentPath(), {}});
@@ -157,4 +164,19 @@ int RunReportCommand(int argc, char* argv[])
     }
     TEmbeddedServer::stop();
     return code;
+}
+
+void RegisterReportCommand(TCommandServer& server, TDM& dm)
+{
+    server.Register(u"report"_s, [&dm](const QStringList& args, const std::function<void(const QString&)>& out) {
+        try {
+            const TReportCommand command = TReportCommand::Parse(args);
+            const int count = command.Run(dm);
+            out(u"Zapisano raporty (w uruchomionym programie): %1, plik %2"_s.arg(count).arg(command.pdf));
+            return 0;
+        } catch (const TError& e) {
+            out(e.message());
+            return 1;
+        }
+    });
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class TCommandServer;
 class TDM;
 
 /// `brenviks report KIND --from DATE --to DATE [--worker ID…|--product ID…] --pdf FILE`:
@@ -32,7 +33,12 @@ struct TReportCommand
     int Run(TDM& dm) const;
 };
 
-/// The program's entry for "report": opens the database of the working folder
-/// (or asks the program running on it), runs the command, writes errors to
-/// standard error. Returns the process exit code: 0 done, 1 failed, 2 bad usage.
+/// The program's entry for "report": asks the program running on the working
+/// folder's data to print, or else opens that database itself; runs the
+/// command and writes errors to standard error. Returns the process exit
+/// code: 0 done, 1 failed, 2 bad usage.
 int RunReportCommand(int argc, char* argv[]);
+
+/// Lets the running program print reports asked for from the command line on
+/// its own data module (its logged operator signs them). dm outlives server.
+void RegisterReportCommand(TCommandServer& server, TDM& dm);

@@ -5,12 +5,14 @@
 #include "../reports/ReportFixture.h"
 #include "PdfText.h"
 
+#include "common/TCommandChannel.h"
 #include "reports/TFixedReports.h"
 #include "reports/engine/TReportRenderer.h"
 #include "shell/TReportCommand.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +161,39 @@ private slots:
         QVERIFY(run.err.contains(u"Użycie: brenviks report"_s));
         QVERIFY(!QFile::exists(QDir(work.path()).filePath(u"r.pdf"_s)));
         QVERIFY(!QDir(work.path()).exists(u"data"_s));
+    }
+
+    // With the program running on the data folder, the command has that
+    // program print (the database is open there), and opens nothing itself.
+    void runningProgramPrintsForTheCommand()
+    {
+        QTemporaryDir work;
+        QVERIFY(QDir(work.path()).mkdir(u"data"_s));
+        TCommandServer server(QDir(work.path()).filePath(u"data"_s));
+        QVERIFY(server.Listen());
+        RegisterReportCommand(server, *f->dm);
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"QT_QPA_PLATFORM"_s);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(work.path());
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(kProgram,
+            {u"report"_s, u"2"_s, u"--from"_s, u"2026-06-01"_s, u"--to"_s, u"2026-06-30"_s, u"--worker"_s,
+                QString::number(f->jan), u"--pdf"_s, u"miesieczny.pdf"_s});
+        // The server answers from this thread's event loop, so wait by spinning it.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 120000);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        QVERIFY2(err.contains(u"w uruchomionym programie"_s), qPrintable(err));
+        const QStringList pages = PdfText::Pages(QDir(work.path()).filePath(u"miesieczny.pdf"_s));
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(PdfText::Simplified(pages.first()).contains(u"21 162:00:00 1 030 5 052,50 zł"_s));
+        QVERIFY(pages.first().contains(u"Wykonał: kierownik"_s));
+        QCOMPARE(QDir(work.path()).entryList({u"*"_s}, QDir::Dirs | QDir::NoDotAndDotDot), QStringList {u"data"_s});
+        QVERIFY(!QFile::exists(QDir(work.path()).filePath(u"data/ibdata1"_s)));
     }
 
     // A first run on a new data folder, with no display: the database is made

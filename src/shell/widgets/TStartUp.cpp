@@ -11,6 +11,7 @@
 #include "database/TDM.h"
 #include "database/TOperatorLogin.h"
 #include "database/TRights.h"
+#include "shell/TReportCommand.h"
 #include "shell/widgets/TCoffeeStyle.h"
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TSplash.h"
@@ -81,6 +82,7 @@ int TStartUp::Run()
         const QString workDir = m_options.workDir.isEmpty() ? QDir::currentPath() : m_options.workDir;
         commands = std::make_unique<TCommandServer>(QDir(workDir).absoluteFilePath(u"data"_s));
         commands->Listen();
+        RegisterReportCommand(*commands, *dm);
     }
 
     // 4.-5. The fresh script, then the login.
