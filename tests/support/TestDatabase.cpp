@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -58,6 +59,9 @@ void TestDatabase::startServer()
         return;
     }
     TEmbeddedServer::start(workDir()->path());
+    // The server's threads must end before the libraries' static objects do, or
+    // they use freed memory while the process exits.
+    std::atexit([] { TEmbeddedServer::stop(); });
     TMyConnection bootstrap;
     bootstrap.open();
     TDatabaseSetup::ensureSystemTables(bootstrap);

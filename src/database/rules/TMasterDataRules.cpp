@@ -1,6 +1,7 @@
 #include "database/rules/TMasterDataRules.h"
 
 #include "common/CommonUtils.h"
+#include "common/Cp1250.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "database/TDM.h"
@@ -89,6 +90,12 @@ void TMasterDataRules::OperatorBeforePost(TDataSet& op)
 {
     // 32 characters are taken as a stored digest, so saving again never hashes twice.
     const QString pass = op.Value(u"Pass"_s).toString();
+    // Letters the code page lacks would be hashed as "?", so that other passwords opened the account.
+    if (!Cp1250::canEncode(pass)) {
+        ShowWarning(u"Hasło zawiera znaki, których baza danych nie zapisze."_s,
+            u"Można używać liter polskich, cyfr i zwykłych znaków interpunkcyjnych."_s);
+        throw TAbort();
+    }
     if (pass.size() < kHashLength)
         op.SetValue(u"Pass"_s, TDM::MD5Hex(pass));
 }

@@ -229,7 +229,9 @@ QDate TFormReport1::Date1() const
 
 void TFormReport1::SetDate1(const QDate& date)
 {
-    m_frameDate->setD1(date);
+    // An empty stored field leaves the selector as it is.
+    if (date.isValid())
+        m_frameDate->setD1(date);
 }
 
 QDate TFormReport1::Date2() const
@@ -239,5 +241,6 @@ QDate TFormReport1::Date2() const
 
 void TFormReport1::SetDate2(const QDate& date)
 {
-    m_frameDate->setD2(date);
+    if (date.isValid())
+        m_frameDate->setD2(date);
 }

@@ -1,6 +1,9 @@
 #include "shell/widgets/TSystemWindows.h"
 
 #include "common/widgets/TFormHint.h"
+#include "masterdata/widgets/TFormOperations.h"
+#include "masterdata/widgets/TFormOperators.h"
+#include "masterdata/widgets/TFormWorkers.h"
 #include "reports/widgets/TFormReport1.h"
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TWindowRegistry.h"
@@ -18,9 +21,12 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
     registry.Add(u"FormProgress"_s, u"Tworzenie formularza postępu."_s);
     if (progress)
         registry.SetExisting(u"FormProgress"_s, progress);
-    registry.Add(u"FormWorkers"_s, u"Tworzenie formularza pracowników."_s);
-    registry.Add(u"FormOperations"_s, u"Tworzenie formularza produktów i czynności."_s);
-    registry.Add(u"FormOperators"_s, u"Tworzenie formularza operatorów."_s);
+    registry.Add(u"FormWorkers"_s, u"Tworzenie formularza pracowników."_s,
+        [](TContext& c) { return std::make_unique<TFormWorkers>(c.dm); });
+    registry.Add(u"FormOperations"_s, u"Tworzenie formularza produktów i czynności."_s,
+        [](TContext& c) { return std::make_unique<TFormOperations>(c.dm); });
+    registry.Add(u"FormOperators"_s, u"Tworzenie formularza operatorów."_s,
+        [](TContext& c) { return std::make_unique<TFormOperators>(c.dm); });
     registry.Add(
         u"FormWork"_s, u"Tworzenie formularza pracy akordowej."_s,
         [](TContext& c) {
