@@ -141,6 +141,9 @@ private slots:
             QStringList({u"2026-06-03: Kowalski Jan"_s, u"2026-06-03: Łęcka Żaneta"_s, u"2026-06-04: Kowalski Jan"_s,
                 u"2026-06-04: Łęcka Żaneta"_s}));
         QCOMPARE(previews, QList<bool>({true, true, true, true}));
+        // To look at the window: BRENVIK_SHOT_DIR=/some/folder saves a picture of it there.
+        if (const QString shots = qEnvironmentVariable("BRENVIK_SHOT_DIR"); !shots.isEmpty())
+            form->grab().save(shots + u"/FormReport1.png"_s);
         // The list shows every row again, with the ticks kept.
         QCOMPARE(form->FrameMultiSel()->tv()->model()->rowCount(), 2);
     }
