@@ -4,6 +4,9 @@
 -- Operations find their product by symbol: the newest product with that
 -- symbol, i.e. the one inserted just before them.
 -- Rates are in zł per minute of norm time.
+-- The file is UTF-8 whatever the terminal's locale.
+
+SET NAMES utf8mb4;
 
 INSERT INTO Worker (FirstName, LastName, Active) VALUES
   ('Łukasz',     'Wiśniewski',  1),

@@ -6,6 +6,10 @@
 -- runner (DELIMITER lines, comments and quoted delimiters only).
 -- Tables are created only when missing and the routines are replaced, so the
 -- script may be run again over an existing database to refresh the routines.
+--
+-- The file is UTF-8 whatever the terminal's locale: the command-line client
+-- reads it so, and the program's runner reads it as characters anyway.
+SET NAMES utf8mb4;
 
 -- ---------------------------------------------------------------------------
 -- Tables
@@ -127,6 +131,20 @@ INSERT IGNORE INTO ReportsHelper (Symbol, Name, Lookup, LastVal) VALUES
 
 DELIMITER $$
 
+-- The payment mode in force, only read: a session of a read-only operator
+-- may not even call a function that could write.
+DROP FUNCTION IF EXISTS GetCMod $$
+CREATE FUNCTION GetCMod()
+RETURNS CHAR(1) CHARSET cp1250 COLLATE cp1250_polish_ci
+READS SQL DATA
+NOT DETERMINISTIC
+COMMENT 'tryb naliczania zapłaty w mocy'
+BEGIN
+  DECLARE cur CHAR(1);
+  SET cur = (SELECT Str FROM Param WHERE Symbol = 'CMod');
+  RETURN IF(cur IS NULL OR cur = '', 'M', cur);
+END $$
+
 -- Payment mode of the whole database, kept in Param "CMod": NULL (or an
 -- empty text) reads it, a letter stores it. "M" until anyone sets it.
 DROP FUNCTION IF EXISTS CMod $$
@@ -136,13 +154,17 @@ MODIFIES SQL DATA
 NOT DETERMINISTIC
 COMMENT 'tryb naliczania zapłaty: M lub O'
 BEGIN
-  DECLARE cur CHAR(1);
   IF m IS NULL OR m = '' THEN
-    SET cur = (SELECT Str FROM Param WHERE Symbol = 'CMod');
-    RETURN IF(cur IS NULL OR cur = '', 'M', cur);
+    RETURN GetCMod();
   END IF;
-  REPLACE INTO Param (Symbol, Str, Flo) VALUES ('CMod', m, NULL);
-  RETURN m;
+  -- Only the two modes the program computes; anything else would leave every
+  -- new entry without a value. Compared as bytes: the collation ignores case.
+  IF BINARY UPPER(m) NOT IN (BINARY 'M', BINARY 'O') THEN
+    SIGNAL SQLSTATE '45000'
+      SET MESSAGE_TEXT = 'Nieznany tryb naliczania zapłaty: dozwolone są tylko „M” i „O”.';
+  END IF;
+  REPLACE INTO Param (Symbol, Str, Flo) VALUES ('CMod', UPPER(m), NULL);
+  RETURN UPPER(m);
 END $$
 
 -- Same order as the program shows a worker: last name, blank, first name.
@@ -173,6 +195,41 @@ READS SQL DATA
 NOT DETERMINISTIC
 COMMENT 'ID produktu czynności'
 RETURN (SELECT Product_ID FROM Operation WHERE ID = op_id) $$
+
+-- A time total as text "h:mm:ss" with as many hours as it takes: a TIME value
+-- stops at 838:59:59, and a month of a whole plant's work goes past that.
+DROP FUNCTION IF EXISTS SecToHMS $$
+CREATE FUNCTION SecToHMS(s BIGINT)
+RETURNS VARCHAR(24) CHARSET cp1250 COLLATE cp1250_polish_ci
+NO SQL
+DETERMINISTIC
+COMMENT 'sekundy jako tekst g:mm:ss bez górnej granicy'
+RETURN IF(s IS NULL, NULL,
+          CONCAT(IF(s < 0, '-', ''), ABS(s) DIV 3600, ':',
+                 LPAD(ABS(s) DIV 60 MOD 60, 2, '0'), ':',
+                 LPAD(ABS(s) MOD 60, 2, '0'))) $$
+
+-- Productivity of an entry in percent, rounded as the program rounds it:
+-- exactly, halves to the even number (4896 s against 3840 s is 127.5, so 128).
+DROP FUNCTION IF EXISTS PieceProductivity $$
+CREATE FUNCTION PieceProductivity(act BIGINT, expd BIGINT)
+RETURNS INT
+NO SQL
+DETERMINISTIC
+COMMENT 'wydajność wpisu w procentach'
+BEGIN
+  DECLARE q, r BIGINT;
+  IF act IS NULL OR expd IS NULL OR expd = 0 THEN
+    RETURN NULL;
+  END IF;
+  SET q = (act * 100) DIV expd;
+  SET r = (act * 100) - q * expd;
+  RETURN CASE
+           WHEN 2 * r > expd THEN q + 1
+           WHEN 2 * r = expd THEN q + (q MOD 2)
+           ELSE q
+         END;
+END $$
 
 DROP FUNCTION IF EXISTS WDayPL $$
 CREATE FUNCTION WDayPL(d DATE)
@@ -262,42 +319,53 @@ BEGIN
   WHERE Product_ID = pr;
 END $$
 
+-- Every entry of the worker in the range is a row of its own (UNION ALL: two
+-- identical entries of a day are two rows), followed by the total of its
+-- operation. Totals go by the operation itself, not by its name: a copied
+-- product keeps its symbol, and its operations their names.
 DROP PROCEDURE IF EXISTS Raport24 $$
 CREATE PROCEDURE Raport24(d1 DATE, d2 DATE, wr INT)
 COMMENT 'praca pracownika dla zakresu dat'
 READS SQL DATA
 BEGIN
-  SELECT
-    0        Ord,
-    Date     Data,
-    WDayPL(Date) DTyg,
-    State    Status,
-    GetFullOpName(Operation_ID) Czynnosc,
-    Time     Czas,
-    Quantity Ilosc,
-    Rate     Stawka,
-    Value    Kwota,
-    Info     Uwagi
-  FROM Work
-  WHERE Worker_ID = wr
-  AND Date BETWEEN d1 AND d2
-UNION
-  SELECT
-    1        Ord,
-    NULL     Data,
-    NULL     DTyg,
-    NULL     Status,
-    GetFullOpName(Operation_ID) Czynnosc,
-    Time     Czas,
-    CAST(SUM(Quantity) AS SIGNED) Ilosc,
-    Rate     Stawka,
-    SUM(Value)    Kwota,
-    Info     Uwagi
-  FROM Work
-  WHERE Worker_ID = wr
-  AND Date BETWEEN d1 AND d2
-  GROUP BY Czynnosc
-  ORDER BY Czynnosc, Ord, Data;
+  SELECT Ord, Data, DTyg, Status, Czynnosc, Czas, Ilosc, Stawka, Kwota, Uwagi
+  FROM (
+    SELECT
+      0        Ord,
+      Date     Data,
+      WDayPL(Date) DTyg,
+      State    Status,
+      GetFullOpName(Operation_ID) Czynnosc,
+      Time     Czas,
+      Quantity Ilosc,
+      Rate     Stawka,
+      Value    Kwota,
+      Info     Uwagi,
+      Operation_ID OpID,
+      ID       EntryID
+    FROM Work
+    WHERE Worker_ID = wr
+    AND Date BETWEEN d1 AND d2
+  UNION ALL
+    SELECT
+      1        Ord,
+      NULL     Data,
+      NULL     DTyg,
+      NULL     Status,
+      GetFullOpName(Operation_ID) Czynnosc,
+      Time     Czas,
+      CAST(SUM(Quantity) AS SIGNED) Ilosc,
+      Rate     Stawka,
+      SUM(Value)    Kwota,
+      Info     Uwagi,
+      Operation_ID OpID,
+      NULL     EntryID
+    FROM Work
+    WHERE Worker_ID = wr
+    AND Date BETWEEN d1 AND d2
+    GROUP BY Operation_ID
+  ) t
+  ORDER BY Czynnosc, OpID, Ord, Data, EntryID;
 END$$
 
 -- One row per worker with entries in the range. Times, norm times and
@@ -311,8 +379,8 @@ READS SQL DATA
 BEGIN
   SELECT
     Pracownik,
-    SEC_TO_TIME(CzasS)  Czas,
-    SEC_TO_TIME(ZNormS) ZNorm,
+    SecToHMS(CzasS)  Czas,
+    SecToHMS(ZNormS) ZNorm,
     CAST(ROUND(CzasS / NULLIF(ZNormS, 0) * 100, 2) AS DOUBLE) Wydajnosc,
     kwota,
     CzasS,
@@ -344,8 +412,8 @@ BEGIN
     Numer,
     `Czynność`,
     `Ilość`,
-    SEC_TO_TIME(CzasS)  Czas,
-    SEC_TO_TIME(ZNormS) ZNorm,
+    SecToHMS(CzasS)  Czas,
+    SecToHMS(ZNormS) ZNorm,
     CAST(ROUND(CzasS / NULLIF(ZNormS, 0) * 100, 2) AS DOUBLE) `Wydajność`,
     Kwota,
     CzasS,
@@ -385,7 +453,7 @@ BEGIN
            CONCAT('<ID ', IFNULL(w.Worker_ID, '?'), '>'))          `Pracownik`,
     DATE_FORMAT(w.Date, '%Y-%m')                                   `Miesiąc`,
     COUNT(DISTINCT IF(w.State = 'P', w.Date, NULL))                `Dni akordu`,
-    SEC_TO_TIME(IFNULL(SUM(IF(w.State = 'P', TIME_TO_SEC(w.Time), 0)), 0)) `Czas akordu`,
+    SecToHMS(IFNULL(SUM(IF(w.State = 'P', TIME_TO_SEC(w.Time), 0)), 0)) `Czas akordu`,
     ROUND(IFNULL(SUM(IF(w.State = 'P', w.Value, 0)), 0), 2)        `Akord [zł]`,
     COUNT(DISTINCT IF(w.State = 'D', w.Date, NULL))                `Dniówki`,
     ROUND(IFNULL(SUM(IF(w.State = 'D', w.Value, 0)), 0), 2)        `Dniówki [zł]`,
@@ -411,8 +479,8 @@ BEGIN
     `Miesiąc`,
     `Wpisów`,
     `Wykonań`,
-    SEC_TO_TIME(CzasS)  `Czas pracy`,
-    SEC_TO_TIME(ZNormS) `Czas wg normy`,
+    SecToHMS(CzasS)  `Czas pracy`,
+    SecToHMS(ZNormS) `Czas wg normy`,
     CAST(ROUND(CzasS / NULLIF(ZNormS, 0) * 100, 2) AS DOUBLE) `Wydajność [%]`,
     `Kwota [zł]`
   FROM (
@@ -445,8 +513,8 @@ BEGIN
     DATE_FORMAT(w.Date, '%Y-%m')                              `Miesiąc`,
     COUNT(DISTINCT w.Worker_ID)                               `Pracowników`,
     CAST(IFNULL(SUM(w.Quantity), 0) AS SIGNED)                `Wykonań`,
-    SEC_TO_TIME(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0))          `Czas pracy`,
-    SEC_TO_TIME(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0))       `Czas wg normy`,
+    SecToHMS(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0))          `Czas pracy`,
+    SecToHMS(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0))       `Czas wg normy`,
     ROUND(IFNULL(SUM(w.Value), 0), 2)                         `Kwota [zł]`
   FROM Work w
   JOIN Operation o ON w.Operation_ID = o.ID
@@ -472,8 +540,8 @@ BEGIN
     WDayPL(w.Date)                                            `Dzień`,
     GROUP_CONCAT(DISTINCT w.State ORDER BY w.State SEPARATOR '') `Status`,
     COUNT(*)                                                  `Wpisów`,
-    SEC_TO_TIME(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0))          `Czas`,
-    SEC_TO_TIME(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0))       `Czas wg normy`,
+    SecToHMS(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0))          `Czas`,
+    SecToHMS(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0))       `Czas wg normy`,
     CAST(ROUND(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0) / 60
                / NULLIF(dayMin, 0) * 100, 0) AS SIGNED)       `Udział w dniu [%]`,
     ROUND(IFNULL(SUM(w.Value), 0), 2)                         `Kwota [zł]`
@@ -514,15 +582,23 @@ END $$
 -- Inserts n invented piece-work entries in one INSERT ... SELECT: active
 -- workers, operations of active products with a norm time, working days of
 -- the last three months, quantities worth a quarter of an hour to three
--- hours by norm, times 70-130 % of that; values as the program computes
--- them for the payment mode in force. Random picks go through numbered
--- temporary tables, as RAND() inside a join condition is drawn per row pair.
+-- hours by norm, times 70-130 % of that; values and productivity as the
+-- program computes them for the payment mode in force. Entries are dealt to
+-- worker-days in turn and each gets at most its share of a working day
+-- (Param "DTime", minutes; 8 hours when unset), so that a worker's day never
+-- holds more than a working day at any count. Random picks go through
+-- numbered temporary tables, as RAND() inside a join condition is drawn per
+-- row pair. Without an active worker or an operation to draw it refuses with
+-- an error instead of inserting nothing.
 DROP PROCEDURE IF EXISTS RandomWork $$
 CREATE PROCEDURE RandomWork(n INT)
 COMMENT 'wstawia n losowych wpisów pracy akordowej'
 MODIFIES SQL DATA
 proc: BEGIN
   DECLARE cw, co, cd INT DEFAULT 0;
+  DECLARE perSlot, share, wOff, dOff INT DEFAULT 0;
+  DECLARE dayMin INT DEFAULT
+    (SELECT FLOOR(Flo) FROM Param WHERE Symbol = 'DTime');
   DECLARE payMode CHAR(1);
   DECLARE modeNum INT;
   DECLARE sqlText TEXT;
@@ -569,40 +645,63 @@ proc: BEGIN
   SET co = (SELECT COUNT(*) FROM tmpRandOper);
   SET cd = (SELECT COUNT(*) FROM tmpRandDay);
 
-  IF cw > 0 AND co > 0 THEN
-    SET payMode = CMod(NULL);
-    -- The mode goes into the statement as a number: letters compared inside
-    -- dynamic SQL could meet literals of another collation.
-    SET modeNum = CASE payMode WHEN 'M' THEN 1 WHEN 'O' THEN 2 ELSE 0 END;
-    -- r draws the random numbers once per entry (a derived table with LIMIT
-    -- is materialised, never merged into the joins), q fixes the quantity,
-    -- a the time spent; the outer SELECT computes the entry as the program
-    -- does on saving.
-    SET sqlText = CONCAT(
-      'INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, ',
-      'Quantity, Info, DefTime, ExpTime, Productivity, Value, CMod) ',
-      'SELECT d.d, wk.ID, ''P'', a.ID, SEC_TO_TIME(a.Act), a.Rate, a.Qty, NULL, ',
-      'a.Time, SEC_TO_TIME(a.Qty * a.Norm), ',
-      'ROUND(CAST(a.Act AS DOUBLE) / (a.Qty * a.Norm) * 100), ',
-      'CASE ? WHEN 1 THEN a.Norm * a.Rate / 60 * a.Qty ',
-      'WHEN 2 THEN ROUND(a.Norm * a.Rate / 60 * 100 + 0.00000001) / 100 * a.Qty ',
-      'ELSE 0 END, ? ',
-      'FROM (SELECT q.*, LEAST(86399, ROUND(q.Qty * q.Norm * q.tf)) Act ',
-      'FROM (SELECT r.wk, r.dk, r.tf, o.ID, o.Norm, o.Time, o.Rate, ',
-      'LEAST(GREATEST(1, ROUND(r.tgt / o.Norm)), FLOOR(86399 / o.Norm)) Qty ',
-      'FROM (SELECT FLOOR(RAND() * ', cw, ') + 1 wk, ',
-      'FLOOR(RAND() * ', co, ') + 1 ok, ',
-      'FLOOR(RAND() * ', cd, ') + 1 dk, ',
-      '900 + RAND() * 9900 tgt, ',
-      '0.7 + RAND() * 0.6 tf ',
-      'FROM seq_1_to_', n, ' LIMIT ', n, ') r ',
-      'JOIN tmpRandOper o ON o.k = r.ok) q) a ',
-      'JOIN tmpRandWorker wk ON wk.k = a.wk ',
-      'JOIN tmpRandDay d ON d.k = a.dk');
-    PREPARE rwStmt FROM sqlText;
-    EXECUTE rwStmt USING modeNum, payMode;
-    DEALLOCATE PREPARE rwStmt;
+  IF cw = 0 OR co = 0 THEN
+    DROP TEMPORARY TABLE IF EXISTS tmpRandWorker;
+    DROP TEMPORARY TABLE IF EXISTS tmpRandOper;
+    DROP TEMPORARY TABLE IF EXISTS tmpRandDay;
+    IF cw = 0 THEN
+      SIGNAL SQLSTATE '45000'
+        SET MESSAGE_TEXT = 'Nie można wstawić losowych wpisów: brak aktywnego pracownika.';
+    END IF;
+    SIGNAL SQLSTATE '45000'
+      SET MESSAGE_TEXT = 'Nie można wstawić losowych wpisów: brak aktywnego produktu z czynnościami o czasie normy.';
   END IF;
+
+  IF dayMin IS NULL OR dayMin < 1 OR dayMin > 1440 THEN
+    SET dayMin = 480;
+  END IF;
+  -- Entry i goes to worker-day (i - 1) mod (cw * cd): no worker-day gets more
+  -- than perSlot entries, so perSlot shares of the day fit in it.
+  SET perSlot = CEIL(n / (cw * cd));
+  SET share = GREATEST(1, FLOOR(dayMin * 60 / perSlot));
+  -- Random starting points keep a small batch from always landing on the
+  -- first worker and the most recent days.
+  SET wOff = FLOOR(RAND() * cw);
+  SET dOff = FLOOR(RAND() * cd);
+
+  SET payMode = CMod(NULL);
+  -- The mode goes into the statement as a number: letters compared inside
+  -- dynamic SQL could meet literals of another collation.
+  SET modeNum = CASE payMode WHEN 'M' THEN 1 WHEN 'O' THEN 2 ELSE 0 END;
+  -- r draws the random numbers once per entry (a derived table with LIMIT
+  -- is materialised, never merged into the joins), q fixes the quantity
+  -- within the entry's share of the day, a the time spent; the outer SELECT
+  -- computes the entry as the program does on saving.
+  SET sqlText = CONCAT(
+    'INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, ',
+    'Quantity, Info, DefTime, ExpTime, Productivity, Value, CMod) ',
+    'SELECT d.d, wk.ID, ''P'', a.ID, SEC_TO_TIME(a.Act), a.Rate, a.Qty, NULL, ',
+    'a.Time, SEC_TO_TIME(a.Qty * a.Norm), ',
+    'PieceProductivity(a.Act, a.Qty * a.Norm), ',
+    'CASE ? WHEN 1 THEN a.Norm * a.Rate / 60 * a.Qty ',
+    'WHEN 2 THEN ROUND(a.Norm * a.Rate / 60 * 100 + 0.00000001) / 100 * a.Qty ',
+    'ELSE 0 END, ? ',
+    'FROM (SELECT q.*, LEAST(', share, ', 86399, ROUND(q.Qty * q.Norm * q.tf)) Act ',
+    'FROM (SELECT r.wk, r.dk, r.tf, o.ID, o.Norm, o.Time, o.Rate, ',
+    'LEAST(GREATEST(1, ROUND(LEAST(r.tgt, ', share, ' / 1.3) / o.Norm)), ',
+    'GREATEST(1, FLOOR(', share, ' / 1.3 / o.Norm)), FLOOR(86399 / o.Norm)) Qty ',
+    'FROM (SELECT MOD(seq - 1 + ', wOff, ', ', cw, ') + 1 wk, ',
+    'FLOOR(RAND() * ', co, ') + 1 ok, ',
+    'MOD((seq - 1) DIV ', cw, ' + ', dOff, ', ', cd, ') + 1 dk, ',
+    '900 + RAND() * 9900 tgt, ',
+    '0.7 + RAND() * 0.6 tf ',
+    'FROM seq_1_to_', n, ' LIMIT ', n, ') r ',
+    'JOIN tmpRandOper o ON o.k = r.ok) q) a ',
+    'JOIN tmpRandWorker wk ON wk.k = a.wk ',
+    'JOIN tmpRandDay d ON d.k = a.dk');
+  PREPARE rwStmt FROM sqlText;
+  EXECUTE rwStmt USING modeNum, payMode;
+  DEALLOCATE PREPARE rwStmt;
 
   DROP TEMPORARY TABLE IF EXISTS tmpRandWorker;
   DROP TEMPORARY TABLE IF EXISTS tmpRandOper;

@@ -1,3 +1,4 @@
+#include "common/TQuitSignals.h"
 #include "database/TEmbeddedServer.h"
 #include "shell/TReportCommand.h"
 #include "shell/widgets/LoginAtStartUp.h"
@@ -15,6 +16,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenvik S"));
     QApplication::setApplicationVersion(QStringLiteral(BRENVIK_VERSION));
+    // Log-out, shut-down and Ctrl+C end the run like "Wyjdź": the server below shuts down cleanly.
+    const TQuitSignals quitSignals;
 
     int code = 0;
     {

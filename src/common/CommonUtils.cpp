@@ -163,6 +163,15 @@ QString DurationText(const QVariant& days)
     return out;
 }
 
+bool HasControlCharacters(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return true;
+    }
+    return false;
+}
+
 double RoundDecimals(int d, double x)
 {
     static constexpr long double kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};

@@ -119,4 +119,8 @@ qlonglong ToLongLongChecked(const QVariant& value);
 /// directives and the arguments do not match.
 QString Format(const QString& format, const QVariantList& args);
 
+/// Whether text holds a control character (a line break, a tab, ...) or a
+/// Unicode line or paragraph separator: nothing a one-line name or setting may hold.
+bool HasControlCharacters(const QString& text);
+
 } // namespace CommonUtils

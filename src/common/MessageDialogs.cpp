@@ -25,7 +25,7 @@ TModalResult execute(const TDialogRequest& request)
     if (g_handler)
         return g_handler->Execute(request);
     writeUnanswered(request);
-    return request.style == TDialogStyle::Task ? TModalResult::None : TModalResult::Cancel;
+    return request.style == TDialogStyle::Task ? TModalResult::None : TModalResult::Close;
 }
 
 } // namespace
@@ -176,8 +176,20 @@ bool AskYesNo(const QString& message, const QString& footer)
 int AskChoice(const QString& message, const QStringList& captions, const QString& footer)
 {
     const TModalResult result = ShowMessageDialog(DialogKind::Confirmation, message, footer, captions);
-    // The fourth button answers 5; callers count buttons.
-    return result == TModalResult::Ignore ? 4 : int(result);
+    // The fourth button answers 5; callers count buttons. Closing the window
+    // chooses nothing: the second button may well be the action (an update).
+    switch (result) {
+    case TModalResult::Ok:
+        return 1;
+    case TModalResult::Cancel:
+        return 2;
+    case TModalResult::Abort:
+        return 3;
+    case TModalResult::Ignore:
+        return 4;
+    default:
+        return 0;
+    }
 }
 
 TDialogRequest TaskDialogRequest(

@@ -24,12 +24,13 @@ enum class TModalResult : int
 {
     None = 0, ///< no button pressed: a task dialog that could not be shown
     Ok = 1,
-    Cancel = 2, ///< also Escape and the close box
+    Cancel = 2,
     Abort = 3,
     Retry = 4,
     Ignore = 5,
     Yes = 6,
     No = 7,
+    Close = 8, ///< Escape or the close box: the user chose none of the buttons
     All = 12,
     NoToAll = 13,
     YesToAll = 14,
@@ -68,8 +69,9 @@ struct TDialogRequest
 };
 
 /// Presents dialogs. Execute returns only when the user has answered; Escape and
-/// the close box answer TModalResult::Cancel. A task dialog that cannot be shown
-/// answers TModalResult::None.
+/// the close box answer TModalResult::Close, never the result of a button, so
+/// that closing a question cannot start what one of its buttons offers. A task
+/// dialog that cannot be shown answers TModalResult::None.
 class TMessageDialogHandler
 {
 public:
@@ -106,7 +108,8 @@ TDialogRequest MessageDialogRequest(
 // answer as if the user pressed Escape (task dialogs: as if they could not be
 // shown), so core code never blocks on a missing window.
 
-/// Returns the pressed button's result: Ok, Cancel, Abort or Ignore (the fourth button).
+/// Returns the pressed button's result: Ok, Cancel, Abort or Ignore (the fourth
+/// button); Close for Escape and the close box.
 TModalResult ShowMessageDialog(
     DialogKind kind, const QString& message, const QString& footer = {}, const QStringList& captions = {});
 TModalResult ShowDialogKind(const QString& message, DialogKind kind, const QString& footer = {});
@@ -118,10 +121,11 @@ bool ShowError(const QString& message, const QString& footer = {});
 /// message under the program's title with one "OK" button; `kind` picks the
 /// icon, and Information shows none. Used where a short notice needs no footer.
 void ShowPlainMessage(const QString& message, DialogKind kind = DialogKind::Information);
-/// True only for the first button; Escape and the close box count as the second.
+/// True only for the first button; Escape and the close box answer false.
 bool AskOkCancel(const QString& message, const QString& footer = {});
 bool AskYesNo(const QString& message, const QString& footer = {});
-/// Returns the number (1 to 4) of the pressed button; Escape gives 2.
+/// Returns the number (1 to 4) of the pressed button; Escape and the close box
+/// give 0, which callers treat as "no": it chooses none of the offered actions.
 int AskChoice(const QString& message, const QStringList& captions, const QString& footer = {});
 
 /// Standard buttons of a task dialog; they appear in the order declared here.
@@ -146,7 +150,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TTaskButtons)
 TDialogRequest TaskDialogRequest(
     const QString& message, DialogKind kind, TTaskButtons buttons, const QString& content = {}, int defaultIndex = 0);
 
-/// Returns the standard result of the pressed button, None when the dialog could not be shown.
+/// Returns the standard result of the pressed button, Close for Escape and the
+/// close box, None when the dialog could not be shown.
 TModalResult TaskMessageDialog(
     const QString& message, DialogKind kind, TTaskButtons buttons, const QString& content = {}, int defaultIndex = 0);
 /// True when "&Yes" was pressed; a dialog that could not be shown counts as declined.

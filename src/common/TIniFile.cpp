@@ -1,5 +1,6 @@
 #include "common/TIniFile.h"
 
+#include "common/CommonUtils.h"
 #include "common/Cp1250.h"
 #include "common/Errors.h"
 
@@ -16,6 +17,15 @@ namespace {
 bool same(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A line break inside a value would start a line of its own: a section or a
+// key of the attacker's choosing the next time the file is read.
+void refuseControlCharacters(const QString& what, const QString& text, const QString& fileName)
+{
+    if (CommonUtils::HasControlCharacters(text))
+        throw TError(QStringLiteral("Nie można zapisać ustawienia w pliku %1.").arg(fileName),
+            QStringLiteral("%1 zawiera znaki sterujące (np. koniec wiersza).").arg(what));
 }
 
 } // namespace
@@ -40,6 +50,24 @@ QString TIniFile::ProgramIniFileName(const QString& programFile)
     return QDir(configDir).filePath(name);
 }
 
+std::optional<bool> TIniFile::ParseBool(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    static const QStringList yes {QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("on"),
+        QStringLiteral("tak"), QStringLiteral("t"), QStringLiteral("y")};
+    static const QStringList no {QStringLiteral("false"), QStringLiteral("no"), QStringLiteral("off"),
+        QStringLiteral("nie"), QStringLiteral("f"), QStringLiteral("n")};
+    if (yes.contains(t))
+        return true;
+    if (no.contains(t))
+        return false;
+    bool ok = false;
+    const int value = t.toInt(&ok);
+    if (ok)
+        return value != 0;
+    return std::nullopt;
+}
+
 bool TIniFile::exists() const
 {
     return QFileInfo::exists(m_fileName);
@@ -56,7 +84,10 @@ void TIniFile::load() const
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QString text = Cp1250::decode(file.readAll());
+    // An editor that saved the file as UTF-8 with a byte-order mark: read it so,
+    // or the mark would hide the first section.
+    const QByteArray bytes = file.readAll();
+    const QString text = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : Cp1250::decode(bytes);
     QString section;
     for (QString raw : text.split(u'\n')) {
         if (raw.endsWith(u'\r'))
@@ -71,7 +102,7 @@ void TIniFile::load() const
             const qsizetype eq = raw.indexOf(u'=');
             if (eq > 0) {
                 line.key = raw.left(eq).trimmed();
-                line.value = raw.mid(eq + 1);
+                line.value = raw.mid(eq + 1).trimmed();
             }
         }
         line.section = section;
@@ -123,10 +154,7 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int defaul
 
 bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
 {
-    const QString text = ReadString(section, key).trimmed();
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? value != 0 : defaultValue;
+    return ParseBool(ReadString(section, key)).value_or(defaultValue);
 }
 
 QDate TIniFile::ReadDate(const QString& section, const QString& key, const QDate& defaultValue) const
@@ -146,6 +174,12 @@ double TIniFile::ReadFloat(const QString& section, const QString& key, double de
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    refuseControlCharacters(QStringLiteral("Nazwa sekcji"), section, m_fileName);
+    refuseControlCharacters(QStringLiteral("Nazwa klucza"), key, m_fileName);
+    refuseControlCharacters(QStringLiteral("Wartość „%1”").arg(key), value, m_fileName);
+    if (section.contains(u']') || key.contains(u'=') || key.trimmed().isEmpty())
+        throw TError(QStringLiteral("Nie można zapisać ustawienia w pliku %1.").arg(m_fileName),
+            QStringLiteral("Nieprawidłowa nazwa sekcji lub klucza."));
     load();
     const qsizetype i = find(section, key);
     if (i >= 0) {

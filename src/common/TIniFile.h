@@ -5,9 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 /// An INI file in the Windows manner: sections and keys found without regard to
-/// letter case, text in cp1250, every write saved at once, other lines kept as
-/// they were. Unreadable or malformed values read as the caller's default.
+/// letter case, text in cp1250 (UTF-8 when the file starts with a byte-order
+/// mark), every write saved at once, other lines kept as they were. Keys and
+/// values are read without surrounding blanks; unreadable or malformed values
+/// read as the caller's default. Writes refuse control characters, so that a
+/// value never holds a line break that would start a line of its own.
 class TIniFile
 {
 public:
@@ -23,17 +28,22 @@ public:
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     int ReadInteger(const QString& section, const QString& key, int defaultValue = 0) const;
+    /// 1/0 (any integer), true/false, yes/no, on/off, tak/nie; anything else is the default.
     bool ReadBool(const QString& section, const QString& key, bool defaultValue = false) const;
     /// Dates in the system's short format, "yyyy-MM-dd".
     QDate ReadDate(const QString& section, const QString& key, const QDate& defaultValue = {}) const;
     double ReadFloat(const QString& section, const QString& key, double defaultValue = 0) const;
 
-    /// Throw TError when the file cannot be written.
+    /// Throw TError when the file cannot be written, and when the section, key
+    /// or value holds a control character (a line break above all).
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
     void WriteDate(const QString& section, const QString& key, const QDate& value);
     void WriteFloat(const QString& section, const QString& key, double value);
+
+    /// The boolean ReadBool reads from text; nullopt when text is none.
+    static std::optional<bool> ParseBool(const QString& text);
 
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;

@@ -6,12 +6,16 @@
 #include "database/TAppDefaults.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
+#include "database/TFreshScript.h"
+#include "database/TInnoDbCheckpoint.h"
 #include "database/rules/TMasterDataRules.h"
 #include "database/rules/TWorkRules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -72,7 +76,7 @@ void TDM::openDatabase(const TOptions& options)
 {
     // A [connect] section with server=1 moves the program to a MariaDB server.
     const TIniFile ini(IniFileName);
-    const bool useServer = ini.ReadBool(kConnect, QStringLiteral("server"), false);
+    const bool useServer = UsesServer(ini);
     TConnectionSettings settings;
     settings.database = TDatabaseSetup::databaseName();
     settings.user = TAppDefaults::instance().serverUser();
@@ -83,10 +87,18 @@ void TDM::openDatabase(const TOptions& options)
         mc.setSettings(settings);
         if (options.log)
             options.log(QStringLiteral("Łączenie z serwerem bazy danych"));
-        My = std::make_unique<TMyHelper>(mc, IniFileName);
+        try {
+            My = std::make_unique<TMyHelper>(mc, IniFileName);
+        } catch (const TError& e) {
+            // Say where the settings are; the password never shows.
+            throw TError(QStringLiteral("Brak połączenia z serwerem bazy danych: %1").arg(e.message()),
+                ServerSettingsText(ini) + (e.footer().isEmpty() ? QString() : u'\n' + e.footer()));
+        }
         ErrorConnection = My->ErrorConnection;
-        if (ErrorConnection)
+        if (ErrorConnection) {
             ConnectionError = QStringLiteral("Brak połączenia z serwerem bazy danych.");
+            ConnectionErrorFooter = ServerSettingsText(ini);
+        }
         return;
     }
 
@@ -95,6 +107,9 @@ void TDM::openDatabase(const TOptions& options)
         if (options.log)
             options.log(QStringLiteral("Uruchamianie bazy danych"));
         TEmbeddedServer::start(workDir);
+        if (options.log && !TEmbeddedServer::setAsidePath().isEmpty())
+            options.log(QStringLiteral("Niedokończony folder danych przeniesiono do %1")
+                            .arg(QDir::toNativeSeparators(TEmbeddedServer::setAsidePath())));
     }
     // The data folder may be new: make the server's and the program's tables
     // first, on the live connection before any database is selected.
@@ -115,6 +130,30 @@ void TDM::openDatabase(const TOptions& options)
     ErrorConnection = My->ErrorConnection;
 }
 
+bool TDM::UsesServer(const TIniFile& ini)
+{
+    if (!ini.SectionExists(kConnect))
+        return false;
+    // A section that is there but unreadable must not quietly open a new, empty
+    // local database: the user would take the data for lost.
+    const QString text = ini.ReadString(kConnect, QStringLiteral("server"));
+    const std::optional<bool> server = TIniFile::ParseBool(text);
+    if (!server)
+        throw TError(QStringLiteral("Nie można odczytać ustawienia połączenia z bazą danych."),
+            QStringLiteral("Plik %1, sekcja [connect], ustawienie server = „%2”: proszę wpisać 1 (serwer bazy "
+                           "danych) albo 0 (baza w folderze programu).")
+                .arg(QDir::toNativeSeparators(ini.fileName()), text));
+    return *server;
+}
+
+QString TDM::ServerSettingsText(const TIniFile& ini)
+{
+    return QStringLiteral("Plik %1, sekcja [connect]: host = %2, port = %3, base = %4, user = %5.")
+        .arg(QDir::toNativeSeparators(ini.fileName()), ini.ReadString(kConnect, QStringLiteral("host")),
+            ini.ReadString(kConnect, QStringLiteral("port")), ini.ReadString(kConnect, QStringLiteral("base")),
+            ini.ReadString(kConnect, QStringLiteral("user")));
+}
+
 QString TDM::FreshScriptPath() const
 {
     const QDir programDir = QFileInfo(m_programFile).absoluteDir();
@@ -129,7 +168,9 @@ bool TDM::PrepareIfEmbedded(const QStringList& arguments)
     if (!QFile::exists(script))
         return false;
     mc.open();
-    My->RestoreFromFile(script);
+    TFreshScript(mc).RunFile(script);
+    // The script may have created tables: flushed, a later crash cannot lose them.
+    TInnoDbCheckpoint::Run(mc);
     if (!QFile::remove(script))
         throw TError(QStringLiteral("Nie można usunąć pliku %1.").arg(QDir::toNativeSeparators(script)),
             QStringLiteral("Proszę usunąć go ręcznie, aby nie został wczytany ponownie."));

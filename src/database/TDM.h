@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class TIniFile;
 class TMasterDataRules;
 class TWorkRules;
 
@@ -47,7 +48,8 @@ public:
     /// the program was started with the single argument "prepare" on the
     /// embedded server; deletes the script, tells the user, disconnects and sets
     /// the terminate flag. Returns whether it ran. An error of the script is
-    /// thrown (the file then stays).
+    /// thrown (the file then stays): a script of data statements is rolled
+    /// back whole, any other says which of its statements were applied.
     bool PrepareIfEmbedded(const QStringList& arguments);
     /// Where PrepareIfEmbedded looks for the script.
     QString FreshScriptPath() const;
@@ -110,6 +112,13 @@ public:
     QColor clIllness {0xFF, 0xFF, 0x00}; ///< state "C"
     QColor clHoliday {0xBC, 0x8F, 0x8F}; ///< state "U"
     QColor clDayWage {0xD8, 0xBF, 0xD8}; ///< state "D"
+
+    /// Whether the INI file moves the program to a MariaDB server: "server" of a
+    /// [connect] section read as a boolean. Throws TError naming the file and the
+    /// setting when the section is there but "server" is missing or unreadable.
+    static bool UsesServer(const TIniFile& ini);
+    /// Where the server settings come from and what they say, password left out.
+    static QString ServerSettingsText(const TIniFile& ini);
 
 private:
     void openDatabase(const TOptions& options);

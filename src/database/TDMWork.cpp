@@ -22,12 +22,16 @@ QDateTime dateOrZero(const QVariant& value)
 
 QString TDM::CMod() const
 {
-    const QVariant mode = My->Query(u"SELECT CMod(NULL)"_s);
+    // The reading function: CMod could write, and a read-only operator's
+    // session refuses to call it at all.
+    const QVariant mode = My->Query(u"SELECT GetCMod()"_s);
     return mode.isNull() ? QString() : mode.toString();
 }
 
 void TDM::SetCMod(const QString& mode)
 {
+    // The stored function writes although the statement reads as a SELECT.
+    My->RequireWrite();
     // Bound rather than formatted: the letter comes from a window.
     My->Exec(u"SELECT CMod(:mode)"_s, {{u"mode"_s, mode}});
 }
@@ -35,9 +39,15 @@ void TDM::SetCMod(const QString& mode)
 int TDM::Recalc(const QDate& d1, const QDate& d2)
 {
     // Only piece-work: a day state has no rate or norm, and a day wage's value
-    // would be wiped. Both dates are formatted here, never taken as typed.
-    const QVariant changed = My->Query(u"UPDATE work SET VALUE = Rate * TIME_TO_SEC(DefTime) / 60 * Quantity"
-                                       " WHERE DATE BETWEEN \"%s\" AND \"%s\" AND State = \"P\""_s,
+    // would be wiped. Each entry keeps its own payment mode: under "O" the pay of
+    // one execution is rounded to grosze first, exactly as the record rules do
+    // (the addend lifts a binary x.xx4999... over the half). Both dates are
+    // formatted here, never taken as typed. The server counts the rows whose
+    // value really changed.
+    const QVariant changed = My->Query(u"UPDATE Work SET Value = IF(CMod = 'O',"
+                                       " ROUND(TIME_TO_SEC(DefTime) * Rate / 60 * 100 + 1e-8) / 100 * Quantity,"
+                                       " Rate * TIME_TO_SEC(DefTime) / 60 * Quantity)"
+                                       " WHERE Date BETWEEN \"%s\" AND \"%s\" AND State = \"P\""_s,
         d1.toString(kSqlDate), d2.toString(kSqlDate));
     return changed.toInt();
 }

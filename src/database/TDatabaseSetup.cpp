@@ -1,6 +1,9 @@
 #include "database/TDatabaseSetup.h"
 
 #include "common/Errors.h"
+#include "database/TDataFolder.h"
+#include "database/TEmbeddedServer.h"
+#include "database/TInnoDbCheckpoint.h"
 #include "database/TMyConnection.h"
 #include "database/TSqlScriptRunner.h"
 
@@ -33,6 +36,22 @@ bool hasSchema(TMyConnection& connection, const QString& schema)
     return r.first().value(0, 0).toLongLong() > 0;
 }
 
+// The embedded server's own data folder, when the connection goes to it.
+TDataFolder* localFolder(const TMyConnection& connection)
+{
+    return connection.isEmbedded() && TEmbeddedServer::hasLocalServer() ? TEmbeddedServer::dataFolder() : nullptr;
+}
+
+bool isComplete(TMyConnection& connection, const QString& name)
+{
+    if (!hasTable(connection, name, QStringLiteral("Param")))
+        return false;
+    const TExecResult r
+        = connection.execute(QStringLiteral("SELECT Flo FROM %1.Param WHERE Symbol = :s").arg(u'`' + name + u'`'),
+            {{QStringLiteral("s"), TDatabaseSetup::completionSymbol()}});
+    return !r.first().isEmpty() && r.first().value(0, 0).toInt() >= TDatabaseSetup::schemaVersion();
+}
+
 } // namespace
 
 QString TDatabaseSetup::systemTablesScript()
@@ -50,8 +69,17 @@ QString TDatabaseSetup::schemaScript()
 
 bool TDatabaseSetup::ensureSystemTables(TMyConnection& connection, const TLogFN& log)
 {
-    if (hasTable(connection, QStringLiteral("mysql"), QStringLiteral("proc")))
+    TDataFolder* folder = localFolder(connection);
+    // On our own data folder a mark written last tells a complete set from one
+    // cut short (the script creates mysql.proc early and goes on after it);
+    // the script may run again over what is there.
+    const bool complete
+        = folder ? folder->HasSystemTables() : hasTable(connection, QStringLiteral("mysql"), QStringLiteral("proc"));
+    if (complete) {
+        if (folder && !folder->IsCreated() && TInnoDbCheckpoint::Run(connection))
+            folder->MarkCreated();
         return false;
+    }
     const QString script = systemTablesScript();
     if (!QFile::exists(script))
         throw TError(QStringLiteral("Brak skryptu tabel systemowych serwera bazy danych: %1").arg(script),
@@ -64,13 +92,20 @@ bool TDatabaseSetup::ensureSystemTables(TMyConnection& connection, const TLogFN&
     TSqlScriptRunner(connection).runFile(script);
     if (!previous.isEmpty())
         connection.selectDatabase(previous);
+    // Until this first flush the server could not recover the new folder; the
+    // marks wait for it (without them the next start runs the script again).
+    if (folder && TInnoDbCheckpoint::Run(connection)) {
+        folder->MarkSystemTables();
+        folder->MarkCreated();
+    }
     return true;
 }
 
 bool TDatabaseSetup::ensureDatabase(TMyConnection& connection, const QString& name, const TLogFN& log)
 {
+    const QString quoted = quotedName(name);
     const bool existed = hasSchema(connection, name);
-    if (existed && hasTable(connection, name, QStringLiteral("Work"))) {
+    if (existed && isComplete(connection, name)) {
         connection.selectDatabase(name);
         return false;
     }
@@ -78,20 +113,25 @@ bool TDatabaseSetup::ensureDatabase(TMyConnection& connection, const QString& na
         log(QStringLiteral("Tworzenie bazy danych %1").arg(name));
     if (!existed)
         connection.execute(
-            QStringLiteral("CREATE DATABASE %1 CHARACTER SET cp1250 COLLATE cp1250_polish_ci").arg(quotedName(name)));
+            QStringLiteral("CREATE DATABASE %1 CHARACTER SET cp1250 COLLATE cp1250_polish_ci").arg(quoted));
     connection.selectDatabase(name);
     try {
+        // Over a database cut short the script finishes what is missing:
+        // tables only when missing, routines replaced.
         runSchema(connection);
+        connection.execute(QStringLiteral("REPLACE INTO Param (Symbol, Flo, Str) VALUES (:s, :v, NULL)"),
+            {{QStringLiteral("s"), completionSymbol()}, {QStringLiteral("v"), schemaVersion()}});
     } catch (...) {
         if (!existed) {
             try {
-                connection.execute(QStringLiteral("DROP DATABASE %1").arg(quotedName(name)));
+                connection.execute(QStringLiteral("DROP DATABASE %1").arg(quoted));
             } catch (const TError&) {
                 // The set-up error below is the one that matters.
             }
         }
         throw;
     }
+    TInnoDbCheckpoint::Run(connection);
     return true;
 }
 

@@ -17,14 +17,20 @@ public:
     static QString systemTablesScript();
     /// The program's own set-up script (tables, report tables, routines).
     static QString schemaScript();
+    /// The Param row written last by the set-up: a database without it (or
+    /// with a lower version) was cut short and is finished at the next start.
+    static QString completionSymbol() { return QStringLiteral("SchemaVer"); }
+    static int schemaVersion() { return 1; }
 
-    /// Creates the system tables when the "mysql" database lacks them.
-    /// Returns true when it had to create them.
+    /// Creates the system tables unless they are known to be complete (on the
+    /// program's own data folder: a mark written after them and a flush to
+    /// disk; on a server: mysql.proc). Returns true when it ran the script.
     static bool ensureSystemTables(TMyConnection& connection, const TLogFN& log = {});
-    /// Creates the database and runs the set-up script in it when the database
-    /// does not exist yet (or exists without tables); then selects it. A set-up
-    /// that fails part-way drops the half-made database again, so the next start
-    /// tries afresh. Returns true when it created the database.
+    /// Creates the database and runs the set-up script in it unless its Param
+    /// holds the completion mark (written last); then selects it. A database
+    /// cut short is finished by running the script again. A set-up that fails
+    /// part-way drops a database it created, so the next start tries afresh.
+    /// Returns true when it ran the script.
     static bool ensureDatabase(TMyConnection& connection, const QString& name, const TLogFN& log = {});
     /// Runs the set-up script in the connection's current database.
     static void runSchema(TMyConnection& connection);

@@ -1,6 +1,7 @@
 #include "database/TEmbeddedServer.h"
 
 #include "common/Errors.h"
+#include "database/TDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,9 @@
 
 #include <mysql.h>
 
+#include <csignal>
 #include <memory>
+#include <pthread.h>
 #include <vector>
 
 namespace {
@@ -20,6 +23,8 @@ struct TState
     bool local = false;
     QString dataDir;
     std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<TDataFolder> folder;
+    QString setAside;
 };
 
 TState& state()
@@ -92,7 +97,18 @@ void TEmbeddedServer::start(const QString& workDir, const QStringList& extraArgu
             QStringLiteral("Proszę sprawdzić uprawnienia do folderu."));
     }
 
-    const QStringList args = serverArguments(workDir, extraArguments);
+    auto folder = std::make_unique<TDataFolder>(dataDir);
+    folder->RequireAccessibleFiles();
+    QString setAside;
+    if (folder->isHalfMade())
+        setAside = folder->SetAside();
+    const bool fresh = folder->isNew();
+    folder->RequireFreeSpace(fresh);
+    QStringList arguments = extraArguments;
+    for (const QString& top : folder->MakeRecoveryLinks())
+        arguments.append(QStringLiteral("--ignore-db-dirs=") + top);
+
+    const QStringList args = serverArguments(workDir, arguments);
     std::vector<QByteArray> storage;
     std::vector<char*> argv;
     for (const QString& a : args)
@@ -101,14 +117,32 @@ void TEmbeddedServer::start(const QString& workDir, const QStringList& extraArgu
         argv.push_back(a.data());
     argv.push_back(nullptr);
     static const char* groups[] = {"brenviks_embedded", nullptr};
-    if (mysql_library_init(static_cast<int>(storage.size()), argv.data(), const_cast<char**>(groups)) != 0)
+    // The server's threads start with the stop signals blocked, so a stop
+    // signal always reaches the program's own thread and never interrupts the
+    // server in the middle of its work.
+    sigset_t stopSignals;
+    sigset_t previousMask;
+    sigemptyset(&stopSignals);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stopSignals, number);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &previousMask);
+    const int initResult
+        = mysql_library_init(static_cast<int>(storage.size()), argv.data(), const_cast<char**>(groups));
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    if (initResult != 0) {
+        folder->RemoveRecoveryLinks();
+        // The check above leaves a little room; the server may have used it up.
+        folder->RequireFreeSpace(fresh);
         throw TError(
             QStringLiteral("Nie można uruchomić bazy danych w folderze %1.").arg(QDir::toNativeSeparators(dataDir)),
             QStringLiteral("Pliki bazy mogą być uszkodzone. Proszę odtworzyć bazę z kopii zapasowej."));
+    }
     s.started = true;
     s.local = true;
     s.dataDir = dataDir;
     s.lock = std::move(lock);
+    s.folder = std::move(folder);
+    s.setAside = setAside;
 }
 
 void TEmbeddedServer::startClientOnly()
@@ -137,12 +171,27 @@ QString TEmbeddedServer::dataDir()
     return state().dataDir;
 }
 
+TDataFolder* TEmbeddedServer::dataFolder()
+{
+    return state().folder.get();
+}
+
+QString TEmbeddedServer::setAsidePath()
+{
+    return state().setAside;
+}
+
 void TEmbeddedServer::stop()
 {
     TState& s = state();
     if (!s.started)
         return;
     mysql_library_end();
+    // After a clean shutdown no recovery needs the links.
+    if (s.folder)
+        s.folder->RemoveRecoveryLinks();
+    s.folder.reset();
+    s.setAside.clear();
     s.started = false;
     s.local = false;
     s.dataDir.clear();

@@ -2,6 +2,7 @@
 
 #include "common/Cp1250.h"
 #include "database/TDbError.h"
+#include "database/TDbErrorText.h"
 #include "database/TSqlText.h"
 
 #include <QDate>
@@ -175,6 +176,12 @@ void TMyConnection::open()
     if (!embedded) {
         unsigned int timeout = 10;
         mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        // A server that stops answering ends the statement with an error instead
+        // of freezing the program; the longest statement the program sends takes
+        // a few seconds at a million entries.
+        unsigned int ioTimeout = kServerIoTimeoutSeconds;
+        mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &ioTimeout);
+        mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &ioTimeout);
     }
     const QByteArray host = m_settings.host.toUtf8();
     const QByteArray user = m_settings.user.toUtf8();
@@ -182,13 +189,23 @@ void TMyConnection::open()
     const QByteArray database = m_settings.database.toUtf8();
     if (!mysql_real_connect(handle, embedded ? nullptr : host.constData(), user.isEmpty() ? nullptr : user.constData(),
             password.constData(), database.isEmpty() ? nullptr : database.constData(), embedded ? 0 : m_settings.port,
-            nullptr, CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+            nullptr, CLIENT_MULTI_RESULTS)) {
         const TDbError error(
             QString::fromUtf8(mysql_error(handle)), mysql_errno(handle), QString::fromLatin1(mysql_sqlstate(handle)));
         mysql_close(handle);
         throw error;
     }
     m_handle = handle;
+    if (m_readOnly)
+        setReadOnly(true);
+}
+
+void TMyConnection::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (m_handle)
+        execute(readOnly ? QStringLiteral("SET SESSION TRANSACTION READ ONLY")
+                         : QStringLiteral("SET SESSION TRANSACTION READ WRITE"));
 }
 
 void TMyConnection::close()
@@ -207,10 +224,16 @@ void TMyConnection::requireOpen() const
 
 void TMyConnection::fail() const
 {
+    // ER_CANT_EXECUTE_IN_READ_ONLY_TRANSACTION: the session of a read-only operator.
+    constexpr unsigned int kReadOnlyRefusal = 1792;
+    if (mysql_errno(m_handle) == kReadOnlyRefusal)
+        throw TDbError(QStringLiteral("Brak uprawnień do zmiany danych."), kReadOnlyRefusal,
+            QString::fromLatin1(mysql_sqlstate(m_handle)));
     const char* message = mysql_error(m_handle);
     const QString text
         = isUtf8(m_settings.characterSet) ? QString::fromUtf8(message) : Cp1250::decode(QByteArray(message));
-    throw TDbError(text, mysql_errno(m_handle), QString::fromLatin1(mysql_sqlstate(m_handle)));
+    const unsigned int code = mysql_errno(m_handle);
+    throw TDbError(TDbErrorText::Polish(code, text, *this), code, QString::fromLatin1(mysql_sqlstate(m_handle)));
 }
 
 TExecResult TMyConnection::execute(const QString& sql)

@@ -35,6 +35,9 @@ struct TConnectionSettings
 class TMyConnection
 {
 public:
+    /// How long a server connection waits for the server to take or answer a statement.
+    static constexpr unsigned int kServerIoTimeoutSeconds = 20;
+
     explicit TMyConnection(TConnectionSettings settings = {});
     ~TMyConnection();
     TMyConnection(const TMyConnection&) = delete;
@@ -66,6 +69,14 @@ public:
 
     st_mysql* handle() const { return m_handle; }
 
+    /// Puts the session into read-only mode (kept across reconnections): the
+    /// server then refuses every write, from stored routines too, and that
+    /// refusal is thrown as TDbError "Brak uprawnień do zmiany danych.". The
+    /// server refuses temporary tables too, so a procedure meant for read-only
+    /// operators must do without them.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
 private:
     TExecResult run(const QByteArray& statement);
     /// Text in the connection's code page; throws TError for characters it cannot hold.
@@ -75,4 +86,5 @@ private:
 
     TConnectionSettings m_settings;
     st_mysql* m_handle = nullptr;
+    bool m_readOnly = false;
 };

@@ -6,7 +6,9 @@
 #include "common/TIniFile.h"
 #include "database/PasswordCrypto.h"
 #include "database/TAppDefaults.h"
+#include "database/TInnoDbCheckpoint.h"
 #include "database/TMyConnection.h"
+#include "database/TRights.h"
 #include "database/TSqlScriptRunner.h"
 
 #include <QFile>
@@ -67,17 +69,56 @@ bool TMyHelper::ConnectFromIni(TMyConnection& connection, const QString& iniFile
     } else {
         try {
             settings.password = PasswordCrypto::DecryptPassword(pass, PasswordKeyText());
-        } catch (const TError& e) {
+        } catch (const TError&) {
+            // The decoder's message quotes the text it could not read: part of a
+            // password typed in the clear, which must not reach the screen.
             throw TError(QStringLiteral("Nie można odczytać hasła połączenia z serwerem bazy danych."),
-                QStringLiteral("Wartość \"pass\" w sekcji [connect] pliku %1 jest uszkodzona (%2). "
+                QStringLiteral("Wartość \"pass\" w sekcji [connect] pliku %1 nie jest zaszyfrowanym hasłem. "
                                "Proszę wpisać hasło jawnym tekstem i ustawić \"code\" na 0.")
-                    .arg(iniFileName, e.message()));
+                    .arg(iniFileName));
         }
     }
     settings.characterSet = QStringLiteral("cp1250");
     connection.setSettings(settings);
     connection.open();
     return connection.isOpen();
+}
+
+void TMyHelper::SetOperator(const TUserData& user)
+{
+    m_operator = user;
+    m_operatorSet = true;
+    mc.setReadOnly(!TRights::CanWrite(user));
+}
+
+void TMyHelper::RequireWrite() const
+{
+    if (m_operatorSet)
+        TRights::RequireWrite(m_operator);
+}
+
+bool TMyHelper::ChangesData(const QString& statement)
+{
+    // Comments and opening brackets may come first; an executable comment
+    // ("/*!") is not skipped, so such a statement counts as changing data.
+    static const QRegularExpression head(QStringLiteral(
+        R"(^(?:\s+|--[^\n]*(?:\n|$)|#[^\n]*(?:\n|$)|/\*(?![!+])[\s\S]*?\*/|\()*([A-Za-z]+)(?:\s+`?([A-Za-z0-9_$]+))?)"));
+    const QRegularExpressionMatch match = head.match(statement);
+    if (!match.hasMatch())
+        return true;
+    const QString word = match.captured(1).toUpper();
+    static const QStringList reading {QStringLiteral("SELECT"), QStringLiteral("SHOW"), QStringLiteral("DESCRIBE"),
+        QStringLiteral("DESC"), QStringLiteral("EXPLAIN"), QStringLiteral("WITH"), QStringLiteral("VALUES"),
+        QStringLiteral("USE"), QStringLiteral("HELP")};
+    if (word == QStringLiteral("CALL"))
+        return !match.captured(2).startsWith(QStringLiteral("Raport"), Qt::CaseInsensitive);
+    return !reading.contains(word);
+}
+
+void TMyHelper::passGate(const QString& statement) const
+{
+    if (m_operatorSet && ChangesData(statement))
+        RequireWrite();
 }
 
 QString TMyHelper::Format(const QString& format, const QVariantList& args)
@@ -87,6 +128,7 @@ QString TMyHelper::Format(const QString& format, const QVariantList& args)
 
 QVariant TMyHelper::Query(const QString& statement)
 {
+    passGate(statement);
     const TExecResult r = mc.execute(statement);
     if (r.hasResultSet())
         return firstValue(r);
@@ -97,6 +139,7 @@ QVariant TMyHelper::Query(const QString& statement)
 
 TVarArr TMyHelper::QueryList(const QString& statement)
 {
+    passGate(statement);
     const TExecResult r = mc.execute(statement);
     if (!r.hasResultSet())
         return {static_cast<qlonglong>(r.affectedRows)};
@@ -110,6 +153,7 @@ TVarArr TMyHelper::QueryList(const QString& statement)
 
 TVarArr TMyHelper::QueryFields(const QString& statement)
 {
+    passGate(statement);
     const TExecResult r = mc.execute(statement);
     if (!r.hasResultSet())
         return {static_cast<qlonglong>(r.affectedRows)};
@@ -121,11 +165,13 @@ TVarArr TMyHelper::QueryFields(const QString& statement)
 
 TExecResult TMyHelper::Exec(const QString& statement, const TSqlParams& params)
 {
+    passGate(statement);
     return mc.execute(statement, params);
 }
 
 TIndexedList TMyHelper::IndexedList(const QString& statement)
 {
+    passGate(statement);
     const TExecResult r = mc.execute(statement);
     TIndexedList list;
     if (!r.hasResultSet())
@@ -185,12 +231,16 @@ TSqlParams TMyHelper::callParams(const QVariantList& values)
 
 QVariant TMyHelper::Call(const QString& procedure, const QVariantList& values)
 {
-    return firstValue(mc.execute(callStatement(procedure, values.size()), callParams(values)));
+    const QString statement = callStatement(procedure, values.size());
+    passGate(statement);
+    return firstValue(mc.execute(statement, callParams(values)));
 }
 
 TResultSet TMyHelper::CallResult(const QString& procedure, const QVariantList& values)
 {
-    const TExecResult r = mc.execute(callStatement(procedure, values.size()), callParams(values));
+    const QString statement = callStatement(procedure, values.size());
+    passGate(statement);
+    const TExecResult r = mc.execute(statement, callParams(values));
     return r.hasResultSet() ? r.first() : TResultSet();
 }
 
@@ -201,7 +251,10 @@ QDateTime TMyHelper::GetServerDateTime()
 
 bool TMyHelper::RestoreFromFile(const QString& fileName)
 {
+    RequireWrite();
     TSqlScriptRunner(mc).runFile(fileName);
+    // A restore recreates tables; flushed, a crash right after it loses none of them.
+    TInnoDbCheckpoint::Run(mc);
     return true;
 }
 
@@ -233,24 +286,28 @@ double TMyHelper::GetParamF(const QString& symbol)
 
 void TMyHelper::SetParam(const QString& symbol, const TParamRec& value)
 {
+    RequireWrite();
     mc.execute(QStringLiteral("REPLACE INTO Param (Symbol, Str, Flo) VALUES (:symbol, :str, :flo)"),
         {{QStringLiteral("symbol"), symbol}, {QStringLiteral("str"), value.Str}, {QStringLiteral("flo"), value.Flo}});
 }
 
 void TMyHelper::SetParamS(const QString& symbol, const QString& value)
 {
+    RequireWrite();
     mc.execute(QStringLiteral("REPLACE INTO Param (Symbol, Str, Flo) VALUES (:symbol, :str, NULL)"),
         {{QStringLiteral("symbol"), symbol}, {QStringLiteral("str"), value}});
 }
 
 void TMyHelper::SetParamF(const QString& symbol, double value)
 {
+    RequireWrite();
     mc.execute(QStringLiteral("REPLACE INTO Param (Symbol, Str, Flo) VALUES (:symbol, NULL, :flo)"),
         {{QStringLiteral("symbol"), symbol}, {QStringLiteral("flo"), value}});
 }
 
 void TMyHelper::FileToParam(const QString& fileName, const QString& symbol)
 {
+    RequireWrite();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(fileName, file.errorString()));

@@ -2,6 +2,7 @@
 
 #include "database/TResultSet.h"
 #include "database/TSqlParams.h"
+#include "database/TUserData.h"
 
 #include <QDateTime>
 #include <QList>
@@ -35,6 +36,12 @@ using TIndexedList = QList<TIndexedRecord>;
 /// quote it themselves and pass only identifiers, dates, letters and numbers),
 /// "%f" (two decimals, always a dot) and "%%". Values typed by a user go in
 /// through the bound-parameter calls instead.
+///
+/// The write gate: once SetOperator has named an operator without the write
+/// right, every call here that changes data (statements that insert, update,
+/// delete or change the schema, Param writes, procedure calls other than the
+/// reports) throws TError "Brak uprawnień do zmiany danych." before anything
+/// starts, and the database session itself is read-only as well.
 class TMyHelper
 {
 public:
@@ -54,6 +61,17 @@ public:
 
     TMyConnection& mc;
     bool ErrorConnection = false;
+
+    /// The operator whose rights the write gate applies from now on; before one
+    /// is set (start-up, set-up scripts, the first administrator) writes pass.
+    /// Throws what the connection throws.
+    void SetOperator(const TUserData& user);
+    /// Throws TError "Brak uprawnień do zmiany danych." for an operator without
+    /// the write right; for callers whose statement writes in a way the gate cannot see.
+    void RequireWrite() const;
+    /// Whether a statement changes data: its first word, and for CALL whether
+    /// the procedure is one of the reports ("Raport…"), which only read.
+    static bool ChangesData(const QString& statement);
 
     /// Fills a format the way the system's format function does, with a dot as
     /// decimal separator. Throws TError on a format that does not fit its arguments.
@@ -102,4 +120,8 @@ public:
 private:
     static QString callStatement(const QString& procedure, qsizetype count);
     static TSqlParams callParams(const QVariantList& values);
+    void passGate(const QString& statement) const;
+
+    TUserData m_operator;
+    bool m_operatorSet = false;
 };

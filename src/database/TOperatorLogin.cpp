@@ -1,5 +1,6 @@
 #include "database/TOperatorLogin.h"
 
+#include "common/CommonUtils.h"
 #include "common/Cp1250.h"
 #include "common/Errors.h"
 #include "database/TMyConnection.h"
@@ -32,8 +33,10 @@ TOperatorLogin::TOperatorLogin(TMyHelper& my)
 
 qlonglong TOperatorLogin::IsValidLogin(const QString& login, const QString& pass)
 {
-    // Text the database cannot hold matches no stored operator: wrong data, not a failure.
-    if (!Cp1250::canEncode(login) || !Cp1250::canEncode(pass))
+    // Text the database cannot hold matches no stored operator: wrong data, not a
+    // failure. Nor does a login with a line break, which would go into the INI
+    // file as the last login.
+    if (!Cp1250::canEncode(login) || !Cp1250::canEncode(pass) || CommonUtils::HasControlCharacters(login))
         return 0;
     const QString sql = WithConditions(QStringLiteral("SELECT ID FROM Operator"),
         {QStringLiteral("Login = :user"), QStringLiteral("Pass  = MD5(:pass)"), QStringLiteral("Active")});
@@ -84,6 +87,8 @@ TFirstAdminCheck TOperatorLogin::CheckFirstAdmin(const QString& login, const QSt
         return Problem(Field::Login, QStringLiteral("Proszę podać login administratora."));
     if (name.size() > kLoginLength)
         return Problem(Field::Login, QStringLiteral("Login może mieć najwyżej %1 znaki.").arg(kLoginLength));
+    if (CommonUtils::HasControlCharacters(login))
+        return Problem(Field::Login, QStringLiteral("Login zawiera niedozwolone znaki (np. koniec wiersza)."));
     if (!Cp1250::canEncode(name))
         return Problem(
             Field::Login, QStringLiteral("Login zawiera znaki, których baza danych nie zapisze."), cp1250Hint);
@@ -115,4 +120,10 @@ qlonglong TOperatorLogin::AddFirstAdmin(const QString& login, const QString& pas
         throw TError(QStringLiteral("W bazie danych jest już operator."),
             QStringLiteral("Proszę zalogować się jako jeden z istniejących operatorów."));
     return static_cast<qlonglong>(r.insertId);
+}
+
+QString TOperatorLogin::ExecuteRights(TDM& dm)
+{
+    dm.My->SetOperator(dm.LoggedUser);
+    return TRights::Apply(dm.LoggedUser, dm.DataSets());
 }

@@ -61,9 +61,11 @@ public:
     qlonglong AddFirstAdmin(const QString& login, const QString& pass);
 
     /// Applies the logged-in operator's rights to the data module: without
-    /// write rights every shared dataset becomes read-only. Returns the rights
-    /// text; the main window enables "Administracja" by TRights::AdministrationEnabled.
-    static QString ExecuteRights(TDM& dm) { return TRights::Apply(dm.LoggedUser, dm.DataSets()); }
+    /// write rights every shared dataset becomes read-only, and the helper's
+    /// write gate and the database session refuse every other write. Returns the
+    /// rights text; the main window enables "Administracja" by
+    /// TRights::AdministrationEnabled. Throws what the database throws.
+    static QString ExecuteRights(TDM& dm);
 
 private:
     TMyHelper& m_my;

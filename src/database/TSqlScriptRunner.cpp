@@ -6,7 +6,25 @@
 #include "database/TSqlText.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
+
+namespace {
+
+// A script names its file's character set for the command-line client (a dump
+// also switches it around its table definitions). The runner has already read
+// the file into characters and sends them in the connection's own code page,
+// so switching that code page would garble the rest.
+bool namesCharacterSet(const QString& statement)
+{
+    static const QRegularExpression names(
+        QStringLiteral(
+            R"(^\s*(/\*!\d*\s*)?SET\s+(NAMES\b|CHARACTER\s+SET\b|CHARSET\b|(SESSION\s+|@@(SESSION\.)?)?character_set_(client|connection|results)\s*=))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return names.match(statement).hasMatch();
+}
+
+} // namespace
 
 TSqlScriptRunner::TSqlScriptRunner(TMyConnection& connection)
     : m_connection(connection)
@@ -20,6 +38,8 @@ int TSqlScriptRunner::run(const QString& script)
         if (m_progress)
             m_progress(i + 1, count);
         const auto& statement = statements.at(i);
+        if (namesCharacterSet(statement.text))
+            continue;
         try {
             m_connection.execute(statement.text);
         } catch (const TError& e) {

@@ -17,6 +17,12 @@ private slots:
     void writesKeepOtherLines();
     void missingFileReadsDefaults();
     void unwritableFileFails();
+    void valuesAndKeysAreTrimmed();
+    void byteOrderMarkShowsTheFirstSection();
+    void booleanWords_data();
+    void booleanWords();
+    void lineBreaksNeverReachTheFile_data();
+    void lineBreaksNeverReachTheFile();
 
 private:
     QString write(const QByteArray& bytes);
@@ -99,6 +105,74 @@ void TestIniFile::unwritableFileFails()
     QVERIFY(QDir(dir.path()).mkdir(u"folder.ini"_qs));
     TIniFile ini(path);
     QVERIFY_THROWS_EXCEPTION(TError, ini.WriteString(u"s"_qs, u"k"_qs, u"v"_qs));
+}
+
+void TestIniFile::valuesAndKeysAreTrimmed()
+{
+    TIniFile ini(write("[connect]\r\n  host = 127.0.0.1 \r\n\tport\t=\t3307\t\r\n"));
+    QCOMPARE(ini.ReadString(u"connect"_qs, u"host"_qs), u"127.0.0.1"_qs);
+    QCOMPARE(ini.ReadInteger(u"connect"_qs, u"port"_qs), 3307);
+}
+
+void TestIniFile::byteOrderMarkShowsTheFirstSection()
+{
+    // Saved as UTF-8 by an editor: the mark goes, the letters stay Polish.
+    TIniFile ini(write("\xEF\xBB\xBF[connect]\r\nserver=1\r\nuser=\xC5\x81ukasz\r\n"));
+    QVERIFY(ini.SectionExists(u"connect"_qs));
+    QCOMPARE(ini.ReadBool(u"connect"_qs, u"server"_qs), true);
+    QCOMPARE(ini.ReadString(u"connect"_qs, u"user"_qs), u"Łukasz"_qs);
+}
+
+void TestIniFile::booleanWords_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("expected"); // -1: the default
+    for (const char* on : {"1", "true", "TRUE", "yes", "Yes", "on", "tak", " true "})
+        QTest::newRow(on) << QByteArray(on) << 1;
+    for (const char* off : {"0", "false", "no", "off", "nie"})
+        QTest::newRow(off) << QByteArray(off) << 0;
+    QTest::newRow("unknown word") << QByteArray("może") << -1;
+}
+
+void TestIniFile::booleanWords()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, expected);
+    TIniFile ini(write("[s]\r\nk=" + value + "\r\n"));
+    if (expected < 0) {
+        QCOMPARE(ini.ReadBool(u"s"_qs, u"k"_qs, true), true);
+        QCOMPARE(ini.ReadBool(u"s"_qs, u"k"_qs, false), false);
+    } else {
+        QCOMPARE(ini.ReadBool(u"s"_qs, u"k"_qs, !expected), bool(expected));
+    }
+}
+
+void TestIniFile::lineBreaksNeverReachTheFile_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("login with a section") << u"Main"_qs << u"LastLogin"_qs << u"ab\n[connect]\nserver=1"_qs;
+    QTest::newRow("carriage return") << u"Main"_qs << u"LastLogin"_qs << u"ab\r[connect]"_qs;
+    QTest::newRow("line separator") << u"Main"_qs << u"LastLogin"_qs << u"ab\u2028x"_qs;
+    QTest::newRow("key") << u"Main"_qs << u"a\nb"_qs << u"v"_qs;
+    QTest::newRow("section") << u"Ma\nin"_qs << u"k"_qs << u"v"_qs;
+    QTest::newRow("bracket in a section") << u"a]b"_qs << u"k"_qs << u"v"_qs;
+}
+
+void TestIniFile::lineBreaksNeverReachTheFile()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray before("[Main]\r\nLastLogin=adam\r\n");
+    const QString path = write(before);
+    TIniFile ini(path);
+    QVERIFY_THROWS_EXCEPTION(TError, ini.WriteString(section, key, value));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QVERIFY(!ini.SectionExists(u"connect"_qs));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

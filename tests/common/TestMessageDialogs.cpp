@@ -202,7 +202,7 @@ void TestMessageDialogs::resultMapping_data()
     QTest::addColumn<int>("expected");
 
     const auto none = TModalResult::None;
-    const auto escape = TModalResult::Cancel;
+    const auto escape = TModalResult::Close;
     QTest::newRow("AskOkCancel OK") << u"AskOkCancel"_s << 1 << none << 1;
     QTest::newRow("AskOkCancel Cancel") << u"AskOkCancel"_s << 2 << none << 0;
     QTest::newRow("AskOkCancel Escape") << u"AskOkCancel"_s << 0 << escape << 0;
@@ -212,12 +212,14 @@ void TestMessageDialogs::resultMapping_data()
     QTest::newRow("AskChoice first") << u"AskChoice"_s << 1 << none << 1;
     QTest::newRow("AskChoice second") << u"AskChoice"_s << 2 << none << 2;
     QTest::newRow("AskChoice third") << u"AskChoice"_s << 3 << none << 3;
-    QTest::newRow("AskChoice Escape") << u"AskChoice"_s << 0 << escape << 2;
+    // Escape never picks a button: the update question's second button is "Aktualizuj".
+    QTest::newRow("AskChoice Escape") << u"AskChoice"_s << 0 << escape << 0;
+    QTest::newRow("AskChoice4 Escape") << u"AskChoice4"_s << 0 << escape << 0;
     QTest::newRow("AskChoice fourth") << u"AskChoice4"_s << 4 << none << 4;
     QTest::newRow("ShowMessageDialog first") << u"ShowMessageDialog4"_s << 1 << none << 1;
     QTest::newRow("ShowMessageDialog third") << u"ShowMessageDialog4"_s << 3 << none << 3;
     QTest::newRow("ShowMessageDialog fourth") << u"ShowMessageDialog4"_s << 4 << none << 5;
-    QTest::newRow("ShowMessageDialog Escape") << u"ShowMessageDialog4"_s << 0 << escape << 2;
+    QTest::newRow("ShowMessageDialog Escape") << u"ShowMessageDialog4"_s << 0 << escape << 8;
     QTest::newRow("ShowDialogKind confirm OK") << u"ShowDialogKind3"_s << 1 << none << 1;
     QTest::newRow("ShowDialogKind confirm Cancel") << u"ShowDialogKind3"_s << 2 << none << 2;
     QTest::newRow("ShowInfo OK") << u"ShowInfo"_s << 1 << none << 1;
@@ -357,10 +359,10 @@ void TestMessageDialogs::withoutHandlerNothingBlocks()
     TStderrCapture capture;
     QCOMPARE(AskOkCancel(u"Usunąć pracownika?"_s, u"Kowalski Jan"_s), false);
     QCOMPARE(AskYesNo(kMessage), false);
-    QCOMPARE(AskChoice(kMessage, kUpdateChoices), 2);
+    QCOMPARE(AskChoice(kMessage, kUpdateChoices), 0);
     QCOMPARE(ShowInfo(kMessage), true);
     QCOMPARE(ShowError(kMessage), true);
-    QCOMPARE(ShowMessageDialog(DialogKind::Warning, kMessage), TModalResult::Cancel);
+    QCOMPARE(ShowMessageDialog(DialogKind::Warning, kMessage), TModalResult::Close);
     QCOMPARE(
         TaskMessageDialog(kMessage, DialogKind::Confirmation, TTaskButton::Yes | TTaskButton::No), TModalResult::None);
     QCOMPARE(TaskAskYesNo(kMessage), false);
@@ -402,7 +404,7 @@ void TestMessageDialogs::scriptedAnswersFollowTheQueue()
     QCOMPARE(dialogs.messages(), (QStringList {u"pierwsze"_s, u"drugie"_s, u"trzecie"_s, u"czwarte"_s}));
     QCOMPARE(dialogs.at(0).answer, TModalResult::Ok);
     QCOMPARE(dialogs.at(1).answer, TModalResult::Cancel);
-    QCOMPARE(dialogs.at(2).answer, TModalResult::Cancel);
+    QCOMPARE(dialogs.at(2).answer, TModalResult::Close);
     QCOMPARE(dialogs.at(3).answer, TModalResult::Ok);
     dialogs.clear();
     QVERIFY(dialogs.isEmpty());
@@ -416,7 +418,7 @@ void TestMessageDialogs::impossibleAnswerFailsTheTest()
     QEXPECT_FAIL("", "Yes is not a button of an OK/Cancel dialog", Continue);
     const bool answer = AskOkCancel(kMessage);
     QCOMPARE(answer, false);
-    QCOMPARE(dialogs.last().answer, TModalResult::Cancel);
+    QCOMPARE(dialogs.last().answer, TModalResult::Close);
 }
 
 void TestMessageDialogs::progressCallsReachTheHandler()

@@ -141,7 +141,9 @@ void TestTwoWayIniFile::readBool_data()
     QTest::newRow("1") << u"Flag=1"_s << false << true;
     QTest::newRow("0") << u"Flag=0"_s << true << false;
     QTest::newRow("any other integer is true") << u"Flag=-7"_s << false << true;
-    QTest::newRow("text is the default false") << u"Flag=true"_s << true << false;
+    QTest::newRow("true, as an editor may write it") << u"Flag = true"_s << false << true;
+    QTest::newRow("no") << u"Flag=no"_s << true << false;
+    QTest::newRow("other text is the default false") << u"Flag=może"_s << true << false;
     QTest::newRow("missing overwrites with false") << u"Other=1"_s << true << false;
 }
 

@@ -4,6 +4,8 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
+#include "database/rules/TWorkRules.h"
+
 #include <QCryptographicHash>
 #include <QTest>
 
@@ -21,6 +23,8 @@ private slots:
 
     void paymentModeIsKeptByTheDatabase();
     void recalcRewritesPieceWorkOnlyWithinTheRange();
+    void recalcKeepsEachEntrysPaymentMode_data();
+    void recalcKeepsEachEntrysPaymentMode();
     void operationData();
     void workDateRange();
     void workerFullName();
@@ -90,6 +94,39 @@ void TestDataModuleQueries::recalcRewritesPieceWorkOnlyWithinTheRange()
     QCOMPARE(value(after), 1.00);
     QCOMPARE(value(dayWage), 150.00); // a day wage is not wiped
     QCOMPARE(value(holiday), 3.00);
+}
+
+void TestDataModuleQueries::recalcKeepsEachEntrysPaymentMode_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QTime>("norm");
+    QTest::addColumn<int>("quantity");
+    // 7 s at 0.15 a minute is 0.0175 an execution: under "O" 0.02 each.
+    QTest::newRow("O rounds each execution") << u"O"_qs << 0.15 << QTime(0, 0, 7) << 3;
+    QTest::newRow("M keeps the fraction") << u"M"_qs << 0.15 << QTime(0, 0, 7) << 3;
+    QTest::newRow("O, binary 2.675") << u"O"_qs << 0.535 << QTime(0, 5, 0) << 4;
+    QTest::newRow("O, whole grosze") << u"O"_qs << 0.5 << QTime(0, 1, 30) << 10;
+}
+
+void TestDataModuleQueries::recalcKeepsEachEntrysPaymentMode()
+{
+    QFETCH(QString, mode);
+    QFETCH(double, rate);
+    QFETCH(QTime, norm);
+    QFETCH(int, quantity);
+    const qlonglong w = fx->addWorker(u"Jan"_qs, u"Kowalski"_qs);
+    const qlonglong id = fx->addWork(QDate(2026, 3, 2), w, u"P"_qs);
+    fx->my().Exec(u"UPDATE Work SET Rate = :r, DefTime = :t, Quantity = :q, Value = 99, CMod = :m WHERE ID = :id"_qs,
+        {{u"r"_qs, rate}, {u"t"_qs, norm}, {u"q"_qs, quantity}, {u"m"_qs, mode}, {u"id"_qs, id}});
+    // The value saving this entry again would give, under its own mode.
+    const double saved = TWorkRules::Compute(mode, norm.msecsSinceStartOfDay() / 1000, rate, quantity, 0).Value;
+
+    QCOMPARE(fx->dm->Recalc(QDate(2026, 3, 1), QDate(2026, 3, 31)), 1);
+    QCOMPARE(fx->column(u"Work"_qs, id, u"Value"_qs).toDouble(), saved);
+    QCOMPARE(fx->column(u"Work"_qs, id, u"CMod"_qs).toString(), mode);
+    // Nothing left to change: "Przeliczono 0 …" counts changed entries only.
+    QCOMPARE(fx->dm->Recalc(QDate(2026, 3, 1), QDate(2026, 3, 31)), 0);
 }
 
 void TestDataModuleQueries::operationData()

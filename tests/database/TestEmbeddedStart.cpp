@@ -3,8 +3,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 // Starting the program's database in a working folder, run as separate
 // processes: the embedded server can start only once per process.
@@ -17,8 +20,11 @@ private slots:
     void folderInUseByAnotherCopy();
     void dataFolderIsAFile();
     void damagedFolderIsLeftAsItWas();
+    void filesOfAnotherUserAreNotCalledDamaged();
     void prepareRunsFreshScriptOnce();
     void prepareIgnoredWithoutScriptOrOtherCase();
+    void prepareFailingPartWay_data();
+    void prepareFailingPartWay();
 
 private:
     struct TRun
@@ -28,23 +34,28 @@ private:
         QString err;
     };
     static QString probe() { return QStringLiteral(BRENVIK_BINARY_DIR "/bin/brenviks_dbprobe"); }
-    static TRun run(const QString& workDir, const QStringList& args = {}, const QString& program = probe());
+    static TRun run(const QString& workDir, const QStringList& args = {}, const QString& program = probe(),
+        const QStringList& launcherArgs = {});
     static QByteArray folderDigest(const QString& dir);
     /// Lays out a program copy as A/B/program with A/sql for its fresh script;
     /// returns the program's path (empty on failure).
     static QString installIn(const QString& a);
 };
 
-TestEmbeddedStart::TRun TestEmbeddedStart::run(const QString& workDir, const QStringList& args, const QString& program)
+TestEmbeddedStart::TRun TestEmbeddedStart::run(
+    const QString& workDir, const QStringList& args, const QString& program, const QStringList& launcherArgs)
 {
     QProcess p;
     p.setWorkingDirectory(workDir);
-    p.start(program, args);
+    p.start(program, launcherArgs + args);
     p.closeWriteChannel();
     if (!p.waitForFinished(120000))
         p.kill();
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-        QString::fromUtf8(p.readAllStandardError())};
+    // The probe's last line says the server has shut down; the line before it is the outcome.
+    QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (out.endsWith(u"CLOSED"_qs))
+        out = out.chopped(6).trimmed();
+    return {p.exitCode(), out, QString::fromUtf8(p.readAllStandardError())};
 }
 
 QString TestEmbeddedStart::installIn(const QString& a)
@@ -145,6 +156,27 @@ void TestEmbeddedStart::damagedFolderIsLeftAsItWas()
     QCOMPARE(folderDigest(dir.filePath(u"data"_qs)), before);
 }
 
+void TestEmbeddedStart::filesOfAnotherUserAreNotCalledDamaged()
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(u"setpriv"_qs).isEmpty())
+        QSKIP("Needs root and setpriv to run the program as another user.");
+    QTemporaryDir dir;
+    QCOMPARE(run(dir.path()).exitCode, 0);
+    // The folders let anyone in; the server's files stay root's own.
+    QFile::setPermissions(dir.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
+            | QFile::ExeGroup);
+    QVERIFY(QFile::setPermissions(dir.filePath(u"data"_qs), QFile::Permissions(0x7777)));
+    const QByteArray before = folderDigest(dir.filePath(u"data"_qs));
+    const TRun r = run(
+        dir.path(), {}, u"setpriv"_qs, {u"--reuid=nobody"_qs, u"--regid=nogroup"_qs, u"--clear-groups"_qs, probe()});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains(u"Program nie ma dostępu do pliku bazy danych"_qs) && r.out.contains(u"root"_qs),
+        qPrintable(r.out + r.err));
+    QVERIFY2(!r.out.contains(u"mogą być uszkodzone"_qs) && !r.out.contains(u"kopii zapasowej"_qs), qPrintable(r.out));
+    QCOMPARE(folderDigest(dir.filePath(u"data"_qs)), before);
+}
+
 void TestEmbeddedStart::prepareRunsFreshScriptOnce()
 {
     QTemporaryDir a;
@@ -179,6 +211,50 @@ void TestEmbeddedStart::prepareIgnoredWithoutScriptOrOtherCase()
     script.close();
     QCOMPARE(run(work, {u"Prepare"_qs}, program).out.toLower(), u"ok brenviks"_qs);
     QVERIFY(QFile::exists(a.filePath(u"sql/fresh.sql"_qs)));
+}
+
+void TestEmbeddedStart::prepareFailingPartWay_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("workers"); // how many the database holds afterwards
+    QTest::newRow("data statements: nothing applied")
+        << QByteArray("INSERT INTO Worker (LastName) VALUES ('Pierwszy');\n"
+                      "UPDATE Worker SET FirstName = 'Jan';\n"
+                      "INSERT INTO Worker (NoSuchColumn) VALUES (1);\n"
+                      "INSERT INTO Worker (LastName) VALUES ('Ostatni');\n")
+        << u"Instrukcja nr 3 (wiersz 3)|Baza danych pozostała bez zmian"_qs << u"0"_qs;
+    QTest::newRow("a table created: the applied statements named")
+        << QByteArray("CREATE TABLE Extra (ID INT);\n"
+                      "INSERT INTO Worker (LastName) VALUES ('Pierwszy');\n"
+                      "INSERT INTO NoSuchTable VALUES (1);\n"
+                      "INSERT INTO Worker (LastName) VALUES ('Ostatni');\n")
+        << u"Błąd w instrukcji nr 3 (wiersz 3)|Wykonano instrukcje nr 1–2 (wiersze 1–2) z 4."_qs << u"1"_qs;
+    QTest::newRow("first statement fails")
+        << QByteArray("DROP TABLE NoSuchTable;\nINSERT INTO Worker (LastName) VALUES ('Pierwszy');\n")
+        << u"Nie wykonano żadnej instrukcji pliku."_qs << u"0"_qs;
+}
+
+void TestEmbeddedStart::prepareFailingPartWay()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, said);
+    QFETCH(QString, workers);
+    QTemporaryDir a;
+    const QString program = installIn(a.path());
+    QVERIFY(!program.isEmpty());
+    QFile file(a.filePath(u"sql/fresh.sql"_qs));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(script);
+    file.close();
+    const QString work = a.filePath(u"B"_qs);
+    const TRun r = run(work, {u"prepare"_qs}, program);
+    QCOMPARE(r.exitCode, 1);
+    for (const QString& part : said.split(u'|'))
+        QVERIFY2(r.out.contains(part), qPrintable(r.out));
+    QVERIFY2(r.out.contains(u"plik nie został usunięty"_qs), qPrintable(r.out));
+    QVERIFY(QFile::exists(a.filePath(u"sql/fresh.sql"_qs))); // kept for the user to mend
+    QCOMPARE(run(work, {u"query"_qs, u"SELECT COUNT(*) FROM Worker"_qs}, program).out, u"VALUE "_qs + workers);
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedStart)

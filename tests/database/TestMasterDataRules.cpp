@@ -4,6 +4,8 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
+#include "database/TOperatorLogin.h"
+
 #include <QTest>
 
 #include <optional>
@@ -34,6 +36,7 @@ private slots:
     void operatorPasswordIsStoredAsDigest_data();
     void operatorPasswordIsStoredAsDigest();
     void savingAnOperatorAgainDoesNotHashTwice();
+    void operatorLoginRefusesLineBreaks();
     void lastAdministratorGuard_data();
     void lastAdministratorGuard();
 
@@ -339,7 +342,9 @@ void TestMasterDataRules::operatorPasswordIsStoredAsDigest_data()
     QTest::newRow("empty") << QVariant(QString()) << u"d41d8cd98f00b204e9800998ecf8427e"_qs;
     QTest::newRow("none") << QVariant() << u"d41d8cd98f00b204e9800998ecf8427e"_qs;
     QTest::newRow("31 characters") << QVariant(exactly32.left(31)) << TDM::MD5Hex(exactly32.left(31));
-    QTest::newRow("32 characters kept") << QVariant(exactly32) << exactly32;
+    // Any length is a typed password: a 32-character one used to be kept as typed.
+    QTest::newRow("32 characters") << QVariant(exactly32) << TDM::MD5Hex(exactly32);
+    QTest::newRow("looks like a digest") << QVariant(TDM::MD5Hex(u"x"_qs)) << TDM::MD5Hex(TDM::MD5Hex(u"x"_qs));
     QTest::newRow("Polish letters") << QVariant(u"hasło"_qs) << TDM::MD5Hex(u"hasło"_qs);
 }
 
@@ -358,12 +363,11 @@ void TestMasterDataRules::operatorPasswordIsStoredAsDigest()
     QVERIFY(dialogs.isEmpty());
     const qlonglong id = op.Value(u"ID"_qs).toLongLong();
     QCOMPARE(fx->column(u"Operator"_qs, id, u"Pass"_qs).toString(), stored);
-    if (typed.toString().size() < 32) {
-        // The server hashes the same cp1250 bytes to the same digest.
-        const QString server
-            = fx->my().Exec(u"SELECT MD5(:t)"_qs, {{u"t"_qs, typed.toString()}}).first().value(0, 0).toString();
-        QCOMPARE(stored, server);
-    }
+    // The server hashes the same cp1250 bytes to the same digest, so the operator logs in.
+    const QString server
+        = fx->my().Exec(u"SELECT MD5(:t)"_qs, {{u"t"_qs, typed.toString()}}).first().value(0, 0).toString();
+    QCOMPARE(stored, server);
+    QCOMPARE(TOperatorLogin(fx->my()).IsValidLogin(u"kasia"_qs, typed.toString()), id);
 }
 
 void TestMasterDataRules::savingAnOperatorAgainDoesNotHashTwice()
@@ -384,6 +388,30 @@ void TestMasterDataRules::savingAnOperatorAgainDoesNotHashTwice()
     op.Post();
     QCOMPARE(fx->column(u"Operator"_qs, id, u"Pass"_qs).toString(), digest);
     QCOMPARE(fx->column(u"Operator"_qs, id, u"Rights"_qs).toString(), u"AU"_qs);
+
+    // A new password typed over the digest is hashed, 32 characters or not.
+    const QString typed32(32, u'z');
+    op.Edit();
+    op.SetValue(u"Pass"_qs, typed32);
+    op.Post();
+    QCOMPARE(fx->column(u"Operator"_qs, id, u"Pass"_qs).toString(), TDM::MD5Hex(typed32));
+    QCOMPARE(TOperatorLogin(fx->my()).IsValidLogin(u"adam"_qs, typed32), id);
+}
+
+void TestMasterDataRules::operatorLoginRefusesLineBreaks()
+{
+    TScriptedDialogs dialogs;
+    TDataSet& op = *fx->dm->mtOperator;
+    op.Append();
+    op.SetValue(u"Login"_qs, u"ab\n[connect]"_qs);
+    op.SetValue(u"Pass"_qs, u"tajne"_qs);
+    op.SetValue(u"Rights"_qs, u"U"_qs);
+    QVERIFY_THROWS_EXCEPTION(TAbort, op.Post());
+    QCOMPARE(dialogs.last().message, u"Login zawiera niedozwolone znaki (np. koniec wiersza)."_qs);
+    // The row stays in editing with what was typed; nothing reached the table.
+    QCOMPARE(op.Value(u"Pass"_qs).toString(), u"tajne"_qs);
+    op.Cancel();
+    QCOMPARE(fx->count(u"Operator"_qs), 0);
 }
 
 void TestMasterDataRules::lastAdministratorGuard_data()

@@ -98,6 +98,10 @@ void TestMyHelper::queryResults()
         u"INSERT INTO Worker (FirstName, LastName, Active) VALUES ('%s', '%s', %d)"_qs, u"Anna"_qs, u"Nowak"_qs, 1);
     QCOMPARE(id2.toLongLong(), id.toLongLong() + 1);
     QCOMPARE(my.Query(u"UPDATE Worker SET Active = 0"_qs).toLongLong(), 2);
+    // Rows changed, not rows matched: both match, neither changes again.
+    QCOMPARE(my.Query(u"UPDATE Worker SET Active = 0"_qs).toLongLong(), 0);
+    QCOMPARE(my.Query(u"UPDATE Worker SET Active = 1 WHERE ID = %d"_qs, id.toLongLong()).toLongLong(), 1);
+    QCOMPARE(my.Exec(u"UPDATE Worker SET Active = 1"_qs).affectedRows, 1u);
     QCOMPARE(my.Query(u"SELECT LastName FROM Worker WHERE ID = %d"_qs, id.toLongLong()).toString(), u"Kowalski"_qs);
     QVERIFY(my.Query(u"SELECT LastName FROM Worker WHERE ID = -1"_qs).isNull());
     QVERIFY(my.Query(u"SELECT NULL"_qs).isNull());
@@ -259,7 +263,15 @@ void TestMyHelper::connectFromIniRefusesDamagedPassword()
     TConnectionSettings settings;
     settings.kind = TConnectionSettings::Kind::Server;
     TMyConnection connection(settings);
-    QVERIFY_THROWS_EXCEPTION(TError, TMyHelper::ConnectFromIni(connection, iniPath));
+    // A password typed in the clear while "code" says 1: no part of it shows.
+    ini.WriteString(u"connect"_qs, u"pass"_qs, u"Xq-tajne"_qs);
+    try {
+        TMyHelper::ConnectFromIni(connection, iniPath);
+        QFAIL("a password that is not encrypted was accepted");
+    } catch (const TError& e) {
+        QVERIFY2(!e.message().contains(u"Xq"_qs) && !e.footer().contains(u"Xq"_qs), qPrintable(e.footer()));
+        QVERIFY(e.footer().contains(iniPath));
+    }
     QVERIFY(!connection.isOpen());
 }
 

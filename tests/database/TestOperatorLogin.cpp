@@ -114,6 +114,8 @@ void TestOperatorLogin::validLogin_data()
     QTest::newRow("empty stored password") << u"pusty"_s << QString() << u"pusty"_s;
     QTest::newRow("password outside cp1250") << u"kowalski"_s << u"tajne☃"_s << QString();
     QTest::newRow("login outside cp1250") << u"kowalski😀"_s << u"tajne"_s << QString();
+    // Stored by hand with a line break: it would reach the INI file as the last login.
+    QTest::newRow("login with a line break") << u"ab\n[connect]\nserver=1"_s << u"tajne"_s << QString();
 }
 
 void TestOperatorLogin::validLogin()
@@ -127,6 +129,7 @@ void TestOperatorLogin::validLogin()
     ids[u"nowak"_s] = addOperator(u"nowak"_s, u"inne hasło"_s, u"AU"_s);
     ids[u"zieliński"_s] = addOperator(u"zieliński"_s, u"stare"_s, u"U"_s, false);
     ids[u"pusty"_s] = addOperator(u"pusty"_s, QString(), QString());
+    addOperator(u"ab\n[connect]\nserver=1"_s, u"tajne"_s, u"AU"_s);
 
     const qlonglong expected = who.isEmpty() ? 0 : ids.value(who);
     QCOMPARE(login->IsValidLogin(typedLogin, typedPass), expected);
@@ -324,6 +327,10 @@ void TestOperatorLogin::checkFirstAdmin_data()
     QTest::newRow("all right") << u"admin"_s << u"abc"_s << u"abc"_s << F::None << QString();
     QTest::newRow("Polish letters") << u"Żaneta"_s << u"łąka"_s << u"łąka"_s << F::None << QString();
     QTest::newRow("32 characters") << QString(32, u'a') << u"abc"_s << u"abc"_s << F::None << QString();
+    QTest::newRow("line break in login") << u"ab\n[connect]"_s << u"abc"_s << u"abc"_s << F::Login
+                                         << u"Login zawiera niedozwolone znaki (np. koniec wiersza)."_s;
+    QTest::newRow("tab in login") << u"ab\tc"_s << u"abc"_s << u"abc"_s << F::Login
+                                  << u"Login zawiera niedozwolone znaki (np. koniec wiersza)."_s;
     QTest::newRow("empty login") << QString() << u"abc"_s << u"abc"_s << F::Login
                                  << u"Proszę podać login administratora."_s;
     QTest::newRow("blank login") << u"   "_s << u"abc"_s << u"abc"_s << F::Login

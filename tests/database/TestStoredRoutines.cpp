@@ -3,6 +3,7 @@
 #include "database/TDbError.h"
 #include "database/TMyConnection.h"
 #include "database/TMyHelper.h"
+#include "database/rules/TWorkRules.h"
 
 #include <QDate>
 #include <QMap>
@@ -503,10 +504,10 @@ void TestStoredRoutines::workersSummary()
     // Time and norm time from piece-work only; the amount from every entry;
     // productivity = time / norm time in percent.
     const QList<QVariantList> expected {
-        {u"<ID 99>"_qs, QTime(0, 15), QTime(0, 15), 100.0, 7.5, 900, 900},
-        {u"Kowalski Jan"_qs, QTime(1, 40), QTime(1, 28, 20), 113.21, 155.17, 6000, 5300},
-        {u"Łęcka Ewa"_qs, QTime(0, 0), QTime(0, 0), QVariant(), 0.0, 0, 0},
-        {u"Nowak Anna"_qs, QTime(0, 10), QTime(0, 7, 30), 133.33, 53.75, 600, 450},
+        {u"<ID 99>"_qs, u"0:15:00"_qs, u"0:15:00"_qs, 100.0, 7.5, 900, 900},
+        {u"Kowalski Jan"_qs, u"1:40:00"_qs, u"1:28:20"_qs, 113.21, 155.17, 6000, 5300},
+        {u"Łęcka Ewa"_qs, u"0:00:00"_qs, u"0:00:00"_qs, QVariant(), 0.0, 0, 0},
+        {u"Nowak Anna"_qs, u"0:10:00"_qs, u"0:07:30"_qs, 133.33, 53.75, 600, 450},
     };
     QCOMPARE(set.rowCount(), expected.size());
     for (qsizetype r = 0; r < expected.size(); ++r) {
@@ -525,9 +526,9 @@ void TestStoredRoutines::productExecution()
     QCOMPARE(columnNames(set), columns);
     // Piece-work of any worker in the range; an operation nobody did still has its row.
     const QList<QVariantList> expected {
-        {u"Krzesło"_qs, 1, u"Cięcie"_qs, 45, QTime(1, 15), QTime(1, 7, 30), 111.11, 33.75, 4500, 4050},
-        {u"Krzesło"_qs, 2, u"Szlifowanie"_qs, 200, QTime(0, 20), QTime(0, 23, 20), 85.71, 4.67, 1200, 1400},
-        {u"Krzesło"_qs, 3, u"Pakowanie"_qs, 0, QTime(0, 0), QTime(0, 0), QVariant(), 0.0, 0, 0},
+        {u"Krzesło"_qs, 1, u"Cięcie"_qs, 45, u"1:15:00"_qs, u"1:07:30"_qs, 111.11, 33.75, 4500, 4050},
+        {u"Krzesło"_qs, 2, u"Szlifowanie"_qs, 200, u"0:20:00"_qs, u"0:23:20"_qs, 85.71, 4.67, 1200, 1400},
+        {u"Krzesło"_qs, 3, u"Pakowanie"_qs, 0, u"0:00:00"_qs, u"0:00:00"_qs, QVariant(), 0.0, 0, 0},
     };
     QCOMPARE(set.rowCount(), expected.size());
     for (qsizetype r = 0; r < expected.size(); ++r) {
@@ -711,15 +712,19 @@ void TestStoredRoutines::randomWorkInsertsNothing_data()
     QTest::addColumn<bool>("operation");
     QTest::addColumn<bool>("productActive");
     QTest::addColumn<QTime>("norm");
+    QTest::addColumn<QString>("error"); // empty: nothing asked for, nothing done
     const QTime t(0, 1, 30);
-    QTest::newRow("zero") << QVariant(0) << true << true << true << true << t;
-    QTest::newRow("negative") << QVariant(-5) << true << true << true << true << t;
-    QTest::newRow("NULL") << QVariant() << true << true << true << true << t;
-    QTest::newRow("no workers") << QVariant(10) << false << true << true << true << t;
-    QTest::newRow("no operations") << QVariant(10) << true << true << false << true << t;
-    QTest::newRow("inactive worker") << QVariant(10) << true << false << true << true << t;
-    QTest::newRow("inactive product") << QVariant(10) << true << true << true << false << t;
-    QTest::newRow("zero norm time") << QVariant(10) << true << true << true << true << QTime(0, 0);
+    const QString noWorker = u"Nie można wstawić losowych wpisów: brak aktywnego pracownika."_qs;
+    const QString noOperation
+        = u"Nie można wstawić losowych wpisów: brak aktywnego produktu z czynnościami o czasie normy."_qs;
+    QTest::newRow("zero") << QVariant(0) << true << true << true << true << t << QString();
+    QTest::newRow("negative") << QVariant(-5) << true << true << true << true << t << QString();
+    QTest::newRow("NULL") << QVariant() << true << true << true << true << t << QString();
+    QTest::newRow("no workers") << QVariant(10) << false << true << true << true << t << noWorker;
+    QTest::newRow("no operations") << QVariant(10) << true << true << false << true << t << noOperation;
+    QTest::newRow("inactive worker") << QVariant(10) << true << false << true << true << t << noWorker;
+    QTest::newRow("inactive product") << QVariant(10) << true << true << true << false << t << noOperation;
+    QTest::newRow("zero norm time") << QVariant(10) << true << true << true << true << QTime(0, 0) << noOperation;
 }
 
 void TestStoredRoutines::randomWorkInsertsNothing()
@@ -730,12 +735,19 @@ void TestStoredRoutines::randomWorkInsertsNothing()
     QFETCH(bool, operation);
     QFETCH(bool, productActive);
     QFETCH(QTime, norm);
+    QFETCH(QString, error);
     if (worker)
         addWorker(1, u"Jan"_qs, u"Kowalski"_qs, workerActive);
     addProduct(1, u"Krzesło"_qs, u"KRZ-01"_qs, productActive);
     if (operation)
         addOperation(1, 1, 1, u"Cięcie"_qs, norm, 0.5);
-    db->my().Call(u"RandomWork"_qs, {n});
+    QString raised;
+    try {
+        db->my().Call(u"RandomWork"_qs, {n});
+    } catch (const TDbError& e) {
+        raised = e.message();
+    }
+    QCOMPARE(raised, error);
     QCOMPARE(count(u"Work"_qs), 0);
 }
 
@@ -814,7 +826,7 @@ void TestStoredRoutines::randomWorkEntries()
 
         const qlonglong productivity = set.value(r, u"Productivity"_qs).toLongLong();
         QVERIFY(productivity >= 70 && productivity <= 130);
-        QCOMPARE(productivity, qlonglong(std::nearbyint(double(actual) / double(expected) * 100)));
+        QCOMPARE(productivity, TWorkRules::Compute(u"O"_qs, norm, 0.5, qty, actual).Productivity.toLongLong());
         const QString value = mismatch(set.value(r, u"Value"_qs), 0.75 * double(qty));
         QVERIFY2(value.isEmpty(), qPrintable(value));
     }
@@ -829,7 +841,7 @@ void TestStoredRoutines::randomWorkPaymentMode_data()
     QTest::newRow("O") << u"O"_qs << u"O"_qs << 0.02;
     QTest::newRow("M") << u"M"_qs << u"M"_qs << 7 * 0.2 / 60;
     QTest::newRow("never set") << QString() << u"M"_qs << 7 * 0.2 / 60;
-    QTest::newRow("other letter") << u"X"_qs << u"X"_qs << 0.0;
+    QTest::newRow("lower-case letter") << u"o"_qs << u"O"_qs << 0.02;
 }
 
 void TestStoredRoutines::randomWorkPaymentMode()

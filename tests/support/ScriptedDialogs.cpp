@@ -8,8 +8,8 @@ namespace {
 
 bool canAnswer(const TDialogRequest& request, TModalResult result)
 {
-    // Escape and the close box answer Cancel; a task dialog may fail to show.
-    if (result == TModalResult::Cancel)
+    // Escape and the close box answer Close; a task dialog may fail to show.
+    if (result == TModalResult::Close)
         return true;
     if (result == TModalResult::None)
         return request.style == TDialogStyle::Task;
@@ -81,14 +81,14 @@ TModalResult TScriptedDialogs::Execute(const TDialogRequest& request)
     if (answer.button != 0) {
         if (answer.button < 1 || answer.button > request.buttons.size()) {
             fail(u"dialog \"%1\" has no button %2"_s.arg(request.message).arg(answer.button));
-            result = TModalResult::Cancel;
+            result = TModalResult::Close;
         } else {
             result = request.buttons[answer.button - 1].result;
         }
     } else if (!canAnswer(request, result)) {
         fail(u"no button of dialog \"%1\" (%2) answers %3"_s.arg(request.message, request.captions().join(u", "_s))
                  .arg(int(result)));
-        result = TModalResult::Cancel;
+        result = TModalResult::Close;
     }
     record.answer = result;
     m_records.append(record);

@@ -16,7 +16,7 @@ struct TDialogRecord : TDialogRequest
 
 /// Stands in for the dialog windows while it lives: records every dialog and
 /// answers from a queue of scripted answers, then with the default answer
-/// (Cancel, as if the user pressed Escape). An answer that no button of the
+/// (Close, as if the user pressed Escape). An answer that no button of the
 /// dialog could give fails the running test.
 ///
 ///     TScriptedDialogs dialogs;
@@ -31,7 +31,7 @@ public:
     TScriptedDialogs(const TScriptedDialogs&) = delete;
     TScriptedDialogs& operator=(const TScriptedDialogs&) = delete;
 
-    /// Queues the result of one of the next dialog's buttons (or Cancel for Escape).
+    /// Queues the result of one of the next dialog's buttons (or Close for Escape).
     void answerNext(TModalResult result);
     /// Queues a press of the next dialog's number-th shown button, counted from 1 left to right.
     void answerButton(int number);
@@ -54,12 +54,12 @@ public:
 private:
     struct Answer
     {
-        TModalResult result = TModalResult::Cancel;
+        TModalResult result = TModalResult::Close;
         int button = 0; ///< 1-based button number when non-zero
     };
 
     QQueue<Answer> m_answers;
-    TModalResult m_defaultAnswer = TModalResult::Cancel;
+    TModalResult m_defaultAnswer = TModalResult::Close;
     QList<TDialogRecord> m_records;
     TMessageDialogHandler* m_previous = nullptr;
 };

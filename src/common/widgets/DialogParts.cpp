@@ -71,6 +71,7 @@ QString DialogButtonName(TDialogStyle style, TModalResult result)
     case TModalResult::YesToAll:
         return u"bYesToAll"_s;
     case TModalResult::None:
+    case TModalResult::Close:
         break;
     }
     return u"bNone"_s;

@@ -12,7 +12,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,7 +72,16 @@ TFormMessageDialog::TFormMessageDialog(const TDialogRequest& request, QWidget* p
     message->setFont(TahomaFont(16));
     message->setContentsMargins(kTextIndent, 18, 0, 0);
     message->setTextInteractionFlags(Qt::NoTextInteraction);
-    texts->addWidget(message, 1);
+    // A text longer than the designed window (a long path, a server's error)
+    // scrolls inside the window once the window has grown to the screen.
+    auto* messageArea = new QScrollArea(this);
+    messageArea->setObjectName(u"sbMessage"_s);
+    messageArea->setFrameShape(QFrame::NoFrame);
+    messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    messageArea->setWidgetResizable(true);
+    messageArea->setWidget(message);
+    PaintBackground(messageArea->viewport(), Qt::white);
+    texts->addWidget(messageArea, 1);
 
     auto* footerStrip = new QWidget(this);
     footerStrip->setObjectName(u"pnFooter"_s);
@@ -105,9 +117,28 @@ TFormMessageDialog::TFormMessageDialog(const TDialogRequest& request, QWidget* p
     m_copyIcon->installEventFilter(this);
     body->addWidget(copyColumn);
 
-    root->addWidget(createButtonBar(request));
+    QWidget* bar = createButtonBar(request);
+    root->addWidget(bar);
 
-    setFixedSize(kMessageDialogWidth, MessageDialogClientHeight(request.message) + footerExtra);
+    const int designed = MessageDialogClientHeight(request.message) + footerExtra;
+    const int messageRoom
+        = designed - bar->minimumHeight() - (footerStrip->isVisibleTo(this) ? footerStrip->height() : 0);
+    // Measured as wide as the text is when the scroll bar shows, so a text that
+    // just fits never brings the bar up.
+    const int textWidth = kMessageDialogWidth - kIconColumn - kCopyColumn
+        - messageArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, messageArea);
+    const int messageNeeds = message->heightForWidth(textWidth);
+    setFixedSize(kMessageDialogWidth, std::min(designed + std::max(0, messageNeeds - messageRoom), screenRoom()));
+}
+
+int TFormMessageDialog::screenRoom() const
+{
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return QWIDGETSIZE_MAX;
+    // The title bar and the frame take their share of the screen too.
+    constexpr int kFrameAllowance = 48;
+    return std::max(kMessageDialogHeight, shown->availableGeometry().height() - kFrameAllowance);
 }
 
 QWidget* TFormMessageDialog::createButtonBar(const TDialogRequest& request)
@@ -131,7 +162,7 @@ void TFormMessageDialog::showEvent(QShowEvent* event)
 
 void TFormMessageDialog::reject()
 {
-    done(int(TModalResult::Cancel));
+    done(int(TModalResult::Close));
 }
 
 bool TFormMessageDialog::eventFilter(QObject* watched, QEvent* event)
@@ -187,7 +218,7 @@ TModalResult ExecutePlainMessageBox(const TDialogRequest& request, QWidget* pare
 TModalResult ExecuteDialogWindow(const TDialogRequest& request, QWidget* parent)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return request.style == TDialogStyle::Task ? TModalResult::None : TModalResult::Cancel;
+        return request.style == TDialogStyle::Task ? TModalResult::None : TModalResult::Close;
 
     if (request.style == TDialogStyle::Plain)
         return ExecutePlainMessageBox(request, parent);
@@ -200,7 +231,7 @@ TModalResult ExecuteDialogWindow(const TDialogRequest& request, QWidget* parent)
     int result = dialog->exec();
     // A window torn down with its owner counts as closed.
     if (!dialog)
-        result = request.style == TDialogStyle::Task ? int(TModalResult::None) : int(TModalResult::Cancel);
+        result = request.style == TDialogStyle::Task ? int(TModalResult::None) : int(TModalResult::Close);
     delete dialog;
     return TModalResult(result);
 }

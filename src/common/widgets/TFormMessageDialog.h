@@ -11,8 +11,10 @@ class QWidget;
 
 /// The program's message window: the kind's icon on the left, the message in
 /// large type with a copy icon beside it, an optional footer strip in small type
-/// and a bar of up to four buttons. One window is made per call; exec() returns
-/// the pressed button's TModalResult as an int (Cancel for Escape and the close box).
+/// and a bar of up to four buttons. A message longer than the designed height
+/// grows the window up to the screen's height and then scrolls. One window is
+/// made per call; exec() returns the pressed button's TModalResult as an int
+/// (Close for Escape and the close box).
 class TFormMessageDialog : public QDialog
 {
     Q_OBJECT
@@ -20,7 +22,7 @@ class TFormMessageDialog : public QDialog
 public:
     explicit TFormMessageDialog(const TDialogRequest& request, QWidget* parent = nullptr);
 
-    /// Escape and the close box answer like the second button.
+    /// Escape and the close box answer Close: no button's action.
     void reject() override;
 
 protected:
@@ -29,6 +31,8 @@ protected:
 
 private:
     QWidget* createButtonBar(const TDialogRequest& request);
+    /// The tallest client height the screen allows, never below the designed minimum.
+    int screenRoom() const;
     void copyMessage();
 
     bool m_centred = false;
@@ -39,5 +43,5 @@ private:
 
 /// Shows request in a new modal window owned by parent and destroys it after
 /// the answer. Without a running QApplication a task dialog cannot be shown
-/// (None) and a message dialog answers Cancel.
+/// (None) and a message dialog answers Close.
 TModalResult ExecuteDialogWindow(const TDialogRequest& request, QWidget* parent);

@@ -65,5 +65,5 @@ TFormTaskDialog::TFormTaskDialog(const TDialogRequest& request, QWidget* parent)
 
 void TFormTaskDialog::reject()
 {
-    done(int(TModalResult::Cancel));
+    done(int(TModalResult::Close));
 }

@@ -13,6 +13,6 @@ class TFormTaskDialog : public QDialog
 public:
     explicit TFormTaskDialog(const TDialogRequest& request, QWidget* parent = nullptr);
 
-    /// Escape and the close box answer Cancel, which every caller takes as declined.
+    /// Escape and the close box answer Close, which every caller takes as declined.
     void reject() override;
 };

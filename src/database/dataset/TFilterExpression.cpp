@@ -7,6 +7,10 @@
 
 namespace {
 
+// Deeper than any filter a person writes; the parser recurses per level, so a
+// pasted 10 000 brackets would otherwise run out of stack.
+constexpr int kMaxDepth = 100;
+
 enum class TTok
 {
     Name,
@@ -111,6 +115,17 @@ private:
                 qsizetype j = i;
                 while (j < s.size() && (s.at(j).isDigit() || s.at(j) == u'.'))
                     ++j;
+                // An exponent, as a float column's value is written: 1e-05, 1.5E+20.
+                if (j < s.size() && (s.at(j) == u'e' || s.at(j) == u'E')) {
+                    qsizetype k = j + 1;
+                    if (k < s.size() && (s.at(k) == u'+' || s.at(k) == u'-'))
+                        ++k;
+                    if (k < s.size() && s.at(k).isDigit()) {
+                        while (k < s.size() && s.at(k).isDigit())
+                            ++k;
+                        j = k;
+                    }
+                }
                 t.kind = TTok::Number;
                 t.text = s.mid(i, j - i);
                 if (t.text.count(u'.') > 1)
@@ -189,6 +204,13 @@ private:
 
     QString unary()
     {
+        if (++m_depth > kMaxDepth)
+            fail(QStringLiteral("zbyt wiele zagnieżdżonych nawiasów lub słów NOT"));
+        const struct TLeave
+        {
+            int& depth;
+            ~TLeave() { --depth; }
+        } leave {m_depth};
         if (takeWord("NOT"))
             return QStringLiteral("(NOT %1)").arg(unary());
         if (peek().kind == TTok::Open) {
@@ -268,10 +290,13 @@ private:
             value = t.text;
         } else if (t.kind == TTok::Number) {
             const QString text = (minus ? QStringLiteral("-") : QString()) + t.text;
-            if (text.contains(u'.'))
-                value = text.toDouble();
+            bool ok = false;
+            if (text.contains(u'.') || text.contains(u'e', Qt::CaseInsensitive))
+                value = text.toDouble(&ok);
             else
-                value = text.toLongLong();
+                value = text.toLongLong(&ok);
+            if (!ok)
+                fail(QStringLiteral("niepoprawna liczba „%1”").arg(text));
         } else if (isWord(t, "TRUE") || isWord(t, "FALSE")) {
             value = isWord(t, "TRUE");
         } else {
@@ -301,6 +326,7 @@ private:
     QList<TToken> m_tokens;
     qsizetype m_pos = 0;
     int m_counter = 0;
+    int m_depth = 0;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "database/TDM.h"
+#include "database/TMyHelper.h"
 #include "database/dataset/TDataSet.h"
 #include "database/dataset/TRecord.h"
 
@@ -18,8 +19,6 @@ bool isEmptyText(const QVariant& value)
 {
     return value.isNull() || value.toString().isEmpty();
 }
-
-constexpr qsizetype kHashLength = 32;
 
 } // namespace
 
@@ -88,7 +87,15 @@ void TMasterDataRules::OperationCalcFields(TDataSet&, TRecord& record)
 
 void TMasterDataRules::OperatorBeforePost(TDataSet& op)
 {
-    // 32 characters are taken as a stored digest, so saving again never hashes twice.
+    // The login ends up in the INI file as the last login: one line only.
+    const QString login = op.Value(u"Login"_s).toString();
+    if (CommonUtils::HasControlCharacters(login)) {
+        ShowError(u"Login zawiera niedozwolone znaki (np. koniec wiersza)."_s);
+        throw TAbort();
+    }
+    // The password stays as stored only when it is the stored text itself;
+    // anything typed is hashed, whatever its length. MD5 it is: the stored
+    // digests and the login check, which the database computes, use it.
     const QString pass = op.Value(u"Pass"_s).toString();
     // Letters the code page lacks would be hashed as "?", so that other passwords opened the account.
     if (!Cp1250::canEncode(pass)) {
@@ -96,8 +103,19 @@ void TMasterDataRules::OperatorBeforePost(TDataSet& op)
             u"Można używać liter polskich, cyfr i zwykłych znaków interpunkcyjnych."_s);
         throw TAbort();
     }
-    if (pass.size() < kHashLength)
-        op.SetValue(u"Pass"_s, TDM::MD5Hex(pass));
+    if (op.State() == TDataSetState::Edit && pass == storedPassword(op.Value(u"ID"_s)))
+        return;
+    op.SetValue(u"Pass"_s, TDM::MD5Hex(pass));
+}
+
+QString TMasterDataRules::storedPassword(const QVariant& id)
+{
+    if (id.isNull())
+        return {};
+    const TExecResult r = m_dm.My->Exec(u"SELECT Pass FROM Operator WHERE ID = :id"_s, {{u"id"_s, id}});
+    if (!r.hasResultSet() || r.first().isEmpty())
+        return {};
+    return r.first().value(0, 0).toString();
 }
 
 void TMasterDataRules::OperatorBeforeDelete(TDataSet& op)

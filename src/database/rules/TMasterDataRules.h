@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QVariant>
+
 class TDM;
 class TDataSet;
 class TRecord;
@@ -27,5 +30,8 @@ public:
     void OperatorBeforeDelete(TDataSet& op);
 
 private:
+    /// The Pass column as stored for the operator with this ID; empty for none.
+    QString storedPassword(const QVariant& id);
+
     TDM& m_dm;
 };

@@ -138,9 +138,16 @@ TPieceWorkFigures TWorkRules::Compute(
 {
     TPieceWorkFigures figures;
     figures.ExpectedSeconds = quantity * normSeconds;
-    if (figures.ExpectedSeconds != 0) {
-        const long double ratio = static_cast<long double>(actualSeconds) / figures.ExpectedSeconds * 100;
-        figures.Productivity = static_cast<int>(std::nearbyintl(ratio)); // ties to even
+    if (figures.ExpectedSeconds > 0) {
+        // Exact integer division, halves to the even number: a binary ratio
+        // (1.275 is 1.27499...) would round some true halves down, and the
+        // database's PieceProductivity must give the same figure.
+        const qlonglong scaled = static_cast<qlonglong>(actualSeconds) * 100;
+        qlonglong q = scaled / figures.ExpectedSeconds;
+        const qlonglong twice = 2 * (scaled - q * figures.ExpectedSeconds);
+        if (twice > figures.ExpectedSeconds || (twice == figures.ExpectedSeconds && q % 2 != 0))
+            ++q;
+        figures.Productivity = static_cast<int>(q);
     }
     const long double oneExecution = static_cast<long double>(normSeconds) * rate / 60;
     if (mode == u"M"_s)

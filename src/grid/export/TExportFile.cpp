@@ -9,12 +9,12 @@
 #include "grid/export/TXmlExportWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
-#include <filesystem>
-#include <system_error>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -30,61 +30,75 @@ QString forMessage(const QString& fileName)
     throw TError(u"Nie można utworzyć pliku \"%1\"."_s.arg(forMessage(fileName)), reason);
 }
 
-std::filesystem::path nativePath(const QString& fileName)
+// Root may write anything, so the file's own permission bits decide: a file
+// nobody may write stays as it is, whoever runs the program.
+void refuseReadOnly(const QString& fileName)
 {
-    return std::filesystem::path(fileName.toStdU16String());
+    const QFileInfo target(fileName);
+    constexpr QFile::Permissions kWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (target.isFile() && !(target.permissions() & kWrite))
+        throwCannotCreate(fileName, u"Plik jest tylko do odczytu."_s);
 }
 
-void writeThroughDevice(const TExportTable& table, const QString& fileName, TExportFormat format)
+/// Opens the save file, lets `write` fill it and puts it in place of the
+/// target; without commit the temporary file is dropped when `file` goes.
+void writeThroughDevice(const QString& fileName, const std::function<void(QSaveFile&)>& write)
 {
     QSaveFile file(fileName);
     if (QFileInfo(fileName).isDir() || !file.open(QIODevice::WriteOnly))
         throwCannotCreate(fileName, file.errorString());
-    switch (format) {
-    case TExportFormat::Html:
-        THtmlExportWriter::Write(table, file);
-        break;
-    case TExportFormat::Xml:
-        TXmlExportWriter::Write(table, file);
-        break;
-    case TExportFormat::Xls:
-        TXlsExportWriter::Write(table, file);
-        break;
-    case TExportFormat::Text:
-        TTextExportWriter::Write(table, file);
-        break;
-    case TExportFormat::Xlsx:
-        break;
-    }
-    // Without commit the temporary file is dropped when `file` goes.
+    write(file);
     if (!file.commit())
         throw TError(u"Nie można zapisać pliku \"%1\"."_s.arg(forMessage(fileName)), file.errorString());
 }
 
-// libxlsxwriter writes only to a name: give it a temporary one in the same
-// folder and move the finished file over the target in one step.
+void writeFormat(const TExportTable& table, QIODevice& device, TExportFormat format)
+{
+    switch (format) {
+    case TExportFormat::Html:
+        THtmlExportWriter::Write(table, device);
+        break;
+    case TExportFormat::Xml:
+        TXmlExportWriter::Write(table, device);
+        break;
+    case TExportFormat::Xls:
+        TXlsExportWriter::Write(table, device);
+        break;
+    case TExportFormat::Text:
+        TTextExportWriter::Write(table, device);
+        break;
+    case TExportFormat::Xlsx:
+        break;
+    }
+}
+
+void copyInto(const QString& sourceName, QSaveFile& file, const QString& fileName)
+{
+    QFile source(sourceName);
+    if (!source.open(QIODevice::ReadOnly))
+        throw TError(u"Nie można zapisać pliku \"%1\"."_s.arg(forMessage(fileName)), source.errorString());
+    constexpr qint64 kChunk = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kChunk);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            throw TError(u"Nie można zapisać pliku \"%1\"."_s.arg(forMessage(fileName)), source.errorString());
+        if (file.write(chunk) != chunk.size())
+            throw TError(u"Nie można zapisać pliku \"%1\"."_s.arg(forMessage(fileName)), file.errorString());
+    }
+}
+
+// libxlsxwriter writes only to a name: it writes into a private folder of the
+// system's temporary place (removed with `folder` when the export ends), and only
+// the finished workbook goes through the save file like every other format, so
+// nothing of a broken or killed export is left beside the target.
 void writeXlsx(const TExportTable& table, const QString& fileName)
 {
-    const QFileInfo target(fileName);
-    if (target.isDir())
-        throwCannotCreate(fileName, u"Pod tą nazwą istnieje folder."_s);
-    QTemporaryFile temporary(target.absolutePath() + u"/."_s + target.fileName() + u".XXXXXX"_s);
-    if (!temporary.open())
-        throwCannotCreate(fileName, temporary.errorString());
-    const QString temporaryName = temporary.fileName();
-    temporary.close();
-    TXlsxExportWriter::Write(table, temporaryName);
-    // A temporary file is private to its owner; the export is an ordinary file.
-    QFile::setPermissions(temporaryName,
-        target.exists() ? target.permissions()
-                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
-                | QFile::ReadOther);
-    std::error_code error;
-    std::filesystem::rename(nativePath(temporaryName), nativePath(fileName), error);
-    if (error)
-        throw TError(
-            u"Nie można zapisać pliku \"%1\"."_s.arg(forMessage(fileName)), QString::fromStdString(error.message()));
-    // The temporary object now names nothing; its removal finds no file.
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        throwCannotCreate(fileName, folder.errorString());
+    const QString workbookName = folder.filePath(u"eksport.xlsx"_s);
+    TXlsxExportWriter::Write(table, workbookName);
+    writeThroughDevice(fileName, [&](QSaveFile& file) { copyInto(workbookName, file, fileName); });
 }
 
 } // namespace
@@ -96,8 +110,9 @@ void ExportTableToFile(const TExportTable& source, const QString& fileName, TExp
     TExportTable table = source;
     if (table.title().isEmpty())
         table.setTitle(QFileInfo(fileName).completeBaseName());
+    refuseReadOnly(fileName);
     if (format == TExportFormat::Xlsx)
         writeXlsx(table, fileName);
     else
-        writeThroughDevice(table, fileName, format);
+        writeThroughDevice(fileName, [&](QSaveFile& file) { writeFormat(table, file, format); });
 }

@@ -8,7 +8,7 @@ class TExportTable;
 /// native values (numbers with the grid's number format, dates "yyyy-mm-dd",
 /// times "hh:mm:ss", booleans), NULL as an empty cell, column widths from the
 /// grid. The library writes only to a named file, so this writes straight to
-/// `fileName`; ExportTableToFile puts a temporary name in front of it. More
+/// `fileName`; ExportTableToFile gives it a private temporary one. More
 /// than 1048575 rows or 16384 columns, or any failure of the library, throws
 /// TError.
 class TXlsxExportWriter

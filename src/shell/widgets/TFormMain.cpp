@@ -7,6 +7,7 @@
 #include "common/TIniFile.h"
 #include "common/widgets/ShellLook.h"
 #include "database/TDM.h"
+#include "database/TRights.h"
 #include "shell/TMainMenuLayout.h"
 #include "shell/widgets/TWindowRegistry.h"
 
@@ -202,7 +203,10 @@ bool TFormMain::GetSetFirstTimeRun()
     // Recorded before the welcome shows, so a first run that ends badly shows it only once.
     if (DM.My->GetParamS(u"FTR"_s) == u"N"_s)
         return false;
-    DM.My->SetParamS(u"FTR"_s, u"N"_s);
+    // A read-only operator changes nothing, this mark included: the welcome
+    // then shows until someone who may write has started the program.
+    if (TRights::CanWrite(DM.LoggedUser))
+        DM.My->SetParamS(u"FTR"_s, u"N"_s);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "common/MessageDialogs.h"
 #include "common/TCommandChannel.h"
 #include "common/TIniFile.h"
+#include "common/TQuitSignals.h"
 #include "common/widgets/ShellDialogs.h"
 #include "common/widgets/TFormProgress.h"
 #include "common/widgets/TFormStatesINI.h"
@@ -106,7 +107,8 @@ int TStartUp::Run()
             ShowError(e.message(), e.footer());
             exitCode = 1;
         }
-        terminate = userId == 0;
+        // A stop signal ends the login's loop as a cancel would.
+        terminate = userId == 0 || TQuitSignals::QuitRequested();
     }
 
     // 6. The short path: no windows, no window positions.
@@ -166,7 +168,9 @@ int TStartUp::Run()
         TFormStatesINI states;
         states.Read(dm->IniFileName);
         formMain->show();
-        exitCode = m_options.exec ? m_options.exec(windows) : QApplication::exec();
+        // A stop signal met while the windows were made leaves no loop to quit.
+        if (!TQuitSignals::QuitRequested())
+            exitCode = m_options.exec ? m_options.exec(windows) : QApplication::exec();
         try {
             states.Write(dm->IniFileName);
         } catch (const TError& e) {

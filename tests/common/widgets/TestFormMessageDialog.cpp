@@ -16,6 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -84,6 +86,8 @@ private slots:
     void footerStrip_data();
     void footerStrip();
     void longFooterWrapsWhole();
+    void longMessageIsReadable_data();
+    void longMessageIsReadable();
     void plainMessageBoxHasOneOkButton();
     void kindIcons_data();
     void kindIcons();
@@ -170,7 +174,8 @@ void TestFormMessageDialog::buttonsAnswer_data()
     QTest::newRow("AskChoice first") << u"AskChoice"_s << u"bButton1"_s << message << kUpdateChoices << 1;
     QTest::newRow("AskChoice second") << u"AskChoice"_s << u"bButton2"_s << message << kUpdateChoices << 2;
     QTest::newRow("AskChoice third") << u"AskChoice"_s << u"bButton3"_s << message << kUpdateChoices << 3;
-    QTest::newRow("AskChoice Escape") << u"AskChoice"_s << u"Escape"_s << message << kUpdateChoices << 2;
+    QTest::newRow("AskChoice Escape") << u"AskChoice"_s << u"Escape"_s << message << kUpdateChoices << 0;
+    QTest::newRow("AskChoice close box") << u"AskChoice"_s << u"close"_s << message << kUpdateChoices << 0;
     QTest::newRow("AskChoice fourth") << u"AskChoice4"_s << u"bButton4"_s << message
                                       << kUpdateChoices + QStringList {u"Później"_s} << 4;
     QTest::newRow("ShowMessageDialog fourth")
@@ -182,6 +187,8 @@ void TestFormMessageDialog::buttonsAnswer_data()
     QTest::newRow("TaskAskYesNo Enter") << u"TaskAskYesNo"_s << u"Enter"_s << task << yesNo << 1;
     QTest::newRow("TaskAskYesNo Enter, No default") << u"TaskAskYesNoDefaultNo"_s << u"Enter"_s << task << yesNo << 0;
     QTest::newRow("TaskAskYesNo Escape") << u"TaskAskYesNo"_s << u"Escape"_s << task << yesNo << 0;
+    QTest::newRow("TaskMessageDialog Escape")
+        << u"TaskMessageDialog"_s << u"Escape"_s << task << QStringList {u"&Abort"_s, u"&Retry"_s, u"&Ignore"_s} << 8;
     QTest::newRow("TaskMessageDialog Retry")
         << u"TaskMessageDialog"_s << u"bRetry"_s << task << QStringList {u"&Abort"_s, u"&Retry"_s, u"&Ignore"_s} << 4;
     QTest::newRow("TaskWarning OK") << u"TaskWarning"_s << u"bOK"_s << task << QStringList {u"OK"_s} << 1;
@@ -319,7 +326,7 @@ void TestFormMessageDialog::heightRule_data()
     QTest::newRow("one line") << kMessage << 161;
     QTest::newRow("two lines") << u"Pierwsza\r\nDruga"_s << 161;
     QTest::newRow("five lines") << u"1\r\n2\r\n3\r\n4\r\n5"_s << 161 + 54;
-    QTest::newRow("long line wraps") << kMessage.repeated(4) << 161;
+    QTest::newRow("long line wraps") << kMessage.repeated(2) << 161;
 }
 
 void TestFormMessageDialog::heightRule()
@@ -355,6 +362,39 @@ void TestFormMessageDialog::longFooterWrapsWhole()
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
     QVERIFY(dialog.height() > 161);
     QVERIFY(label->mapTo(&dialog, QPoint(0, label->height())).y() <= dialog.height() - 47);
+}
+
+void TestFormMessageDialog::longMessageIsReadable_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("scrolls");
+
+    const QString path = u"/home/biuro/dokumenty/zakład/produkcja/instrukcje/obsługa programu/wersja bieżąca/"_s;
+    QTest::newRow("manual with a long path")
+        << u"Nie znaleziono pliku instrukcji:\r\n"_s + path.repeated(4) + u"brenviks.pdf"_s << false;
+    QTest::newRow("long line grows the window") << kMessage.repeated(4) << false;
+    QTest::newRow("server error of many lines") << (kMessage + u"\r\n"_s).repeated(200) << true;
+}
+
+void TestFormMessageDialog::longMessageIsReadable()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, scrolls);
+
+    TFormMessageDialog dialog(MessageDialogRequest(DialogKind::Error, message), m_mainWindow.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* label = dialog.findChild<QLabel*>(u"lMessage"_s);
+    auto* area = dialog.findChild<QScrollArea*>(u"sbMessage"_s);
+    QVERIFY(label && area);
+    QCOMPARE(label->text(), DialogText(message));
+    QVERIFY(dialog.height() > MessageDialogClientHeight(message) || scrolls);
+    QVERIFY(dialog.frameGeometry().height() <= dialog.screen()->availableGeometry().height());
+    // The whole text fits in its label, and the area shows all of it or scrolls to the rest.
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QCOMPARE(area->verticalScrollBar()->maximum() > 0, scrolls);
+    if (!scrolls)
+        QVERIFY(area->mapTo(&dialog, QPoint(0, label->height())).y() <= dialog.height() - 47);
 }
 
 void TestFormMessageDialog::plainMessageBoxHasOneOkButton()

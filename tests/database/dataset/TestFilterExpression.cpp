@@ -48,6 +48,10 @@ private slots:
     void convertsLiteralsToFieldKinds();
     void refuses_data();
     void refuses();
+    void floatsWithExponents_data();
+    void floatsWithExponents();
+    void nestingIsBounded_data();
+    void nestingIsBounded();
 };
 
 void TestFilterExpression::translates_data()
@@ -134,6 +138,53 @@ void TestFilterExpression::refuses()
     QFETCH(QString, message);
     TSqlParams params;
     QCOMPARE(ErrorOf([&] { sqlOf(filter, params); }), message);
+}
+
+void TestFilterExpression::floatsWithExponents_data()
+{
+    QTest::addColumn<QString>("written"); // as a column filter writes a float cell's value
+    QTest::addColumn<double>("value");
+    for (const double v : {1e-05, 1e+20, -2.5e-7, 123.0, 0.1})
+        QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << QString::number(v, 'g', 17) << v;
+    QTest::newRow("upper-case E") << u"1.5E+3"_qs << 1500.0;
+    QTest::newRow("no sign") << u"2e3"_qs << 2000.0;
+}
+
+void TestFilterExpression::floatsWithExponents()
+{
+    QFETCH(QString, written);
+    QFETCH(double, value);
+    TSqlParams params;
+    QCOMPARE(sqlOf(u"Rate = "_qs + written, params), u"(q.`Rate` = :f1)"_qs);
+    QCOMPARE(params.value(u"f1"_qs).toDouble(), value);
+    QCOMPARE(sqlOf(u"Rate IN ("_qs + written + u", 1)"_qs, params), u"(q.`Rate` IN (:f1, :f2))"_qs);
+}
+
+void TestFilterExpression::nestingIsBounded_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("accepted");
+    const QString leaf = u"ID = 1"_qs;
+    QTest::newRow("99 NOTs") << u"NOT "_qs.repeated(99) + leaf << true;
+    QTest::newRow("99 brackets") << u"("_qs.repeated(99) + leaf + u")"_qs.repeated(99) << true;
+    QTest::newRow("10 000 NOTs") << u"NOT "_qs.repeated(10000) + leaf << false;
+    QTest::newRow("10 000 brackets") << u"("_qs.repeated(10000) + leaf + u")"_qs.repeated(10000) << false;
+    QTest::newRow("10 000 open brackets only") << u"("_qs.repeated(10000) << false;
+    QTest::newRow("mixed") << u"(NOT "_qs.repeated(5000) + leaf + u")"_qs.repeated(5000) << false;
+}
+
+void TestFilterExpression::nestingIsBounded()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, accepted);
+    TSqlParams params;
+    const QString error = ErrorOf([&] { sqlOf(filter, params); });
+    if (accepted) {
+        QCOMPARE(error, QString());
+    } else {
+        QVERIFY(error.startsWith(u"Niepoprawny filtr „"_qs));
+        QVERIFY2(error.endsWith(u"zbyt wiele zagnieżdżonych nawiasów lub słów NOT."_qs), qPrintable(error.right(80)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFilterExpression)

@@ -130,6 +130,8 @@ private slots:
     void unwritableTarget();
     void failedExportKeepsTheOldFile_data();
     void failedExportKeepsTheOldFile();
+    void readOnlyTargetIsRefused_data();
+    void readOnlyTargetIsRefused();
     void titleDefaultsToTheFileName();
 
 private:
@@ -552,6 +554,31 @@ void TestGridExport::failedExportKeepsTheOldFile()
     QVERIFY(fileBytes(path) != QByteArray("poprzedni eksport"));
     QCOMPARE(filesIn(dir.path()), QStringList {QFileInfo(path).fileName()});
     QVERIFY(QFileInfo(path).permissions() & QFile::ReadOther);
+}
+
+void TestGridExport::readOnlyTargetIsRefused_data()
+{
+    QTest::addColumn<int>("format");
+    for (int format = 1; format <= kExportFormatCount; ++format)
+        QTest::newRow(qPrintable(ExportExtension(TExportFormat(format)))) << format;
+}
+
+void TestGridExport::readOnlyTargetIsRefused()
+{
+    QFETCH(int, format);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"zablokowany"_s + ExportExtension(TExportFormat(format)));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("tylko do odczytu");
+    old.close();
+    QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    // Every format refuses alike, even for root, and leaves nothing beside it.
+    QCOMPARE(ErrorOf([&] { ExportTableToFile(sampleTable(), path, TExportFormat(format)); }),
+        u"Nie można utworzyć pliku \"%1\"."_s.arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(fileBytes(path), QByteArray("tylko do odczytu"));
+    QCOMPARE(filesIn(dir.path()), QStringList {QFileInfo(path).fileName()});
+    QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
 }
 
 void TestGridExport::titleDefaultsToTheFileName()

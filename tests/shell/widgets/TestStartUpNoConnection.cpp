@@ -4,6 +4,8 @@
 #include "shell/widgets/TStartUp.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,27 +18,18 @@ class TestStartUpNoConnection : public QObject
     Q_OBJECT
 
 private slots:
+    void unreadableServerSettingIsReported();
     void errorIsShownAndTheRunEnds();
+
+private:
+    static TStartUp::TOptions options(const QString& folder, QStringList& lines, bool& loginShown);
 };
 
-void TestStartUpNoConnection::errorIsShownAndTheRunEnds()
+TStartUp::TOptions TestStartUpNoConnection::options(const QString& folder, QStringList& lines, bool& loginShown)
 {
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath(u"B"_s));
-    const QString ini = dir.filePath(u"B/brenviks.ini"_s);
-    TIniFile file(ini);
-    file.WriteString(u"connect"_s, u"server"_s, u"1"_s);
-    file.WriteString(u"connect"_s, u"host"_s, u"127.0.0.1"_s);
-    file.WriteString(u"connect"_s, u"port"_s, u"9"_s); // discard: nothing listens
-    file.WriteString(u"connect"_s, u"base"_s, u"BrenvikS"_s);
-    file.WriteString(u"connect"_s, u"user"_s, u"brenviks"_s);
-
-    TScriptedDialogs dialogs;
-    QStringList lines;
-    bool loginShown = false;
     TStartUp::TOptions o;
-    o.programFile = dir.filePath(u"B/brenviks"_s);
-    o.workDir = dir.path();
+    o.programFile = folder + u"/B/brenviks"_s;
+    o.workDir = folder;
     o.realDialogs = false;
     o.observer = [&lines](const QString& line) { lines.append(line); };
     o.login = [&loginShown](TDM&, QWidget*) -> qlonglong {
@@ -44,12 +37,63 @@ void TestStartUpNoConnection::errorIsShownAndTheRunEnds()
         return 1;
     };
     o.exec = [](TWindowRegistry&) { return 0; };
+    return o;
+}
+
+void TestStartUpNoConnection::unreadableServerSettingIsReported()
+{
+    // A [connect] section that cannot be read must not open a new, empty local
+    // database: the user would see the first-administrator window and think the
+    // data gone. Runs first: it starts no database library at all.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"B"_s));
+    const QString ini = dir.filePath(u"B/brenviks.ini"_s);
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[connect]\r\nserver=serwer\r\nhost=10.0.0.5\r\n");
+    file.close();
+
+    TScriptedDialogs dialogs;
+    QStringList lines;
+    bool loginShown = false;
+    QCOMPARE(TStartUp(options(dir.path(), lines, loginShown)).Run(), 1);
+    QVERIFY(!loginShown);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().kind, DialogKind::Error);
+    QCOMPARE(dialogs.last().message, u"Nie można odczytać ustawienia połączenia z bazą danych."_s);
+    QVERIFY2(dialogs.last().footer.contains(QDir::toNativeSeparators(ini)), qPrintable(dialogs.last().footer));
+    QVERIFY2(dialogs.last().footer.contains(u"server = „serwer”"_s), qPrintable(dialogs.last().footer));
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"data"_s)));
+}
+
+void TestStartUpNoConnection::errorIsShownAndTheRunEnds()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"B"_s));
+    const QString ini = dir.filePath(u"B/brenviks.ini"_s);
+    // Written by an editor: a byte-order mark, blanks around the equals signs,
+    // "true" for on. Every one of them is read as meant.
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF[connect]\r\nserver = true\r\nhost = 127.0.0.1 \r\n"
+               "port = 9\r\nbase = BrenvikS\r\nuser = brenviks\r\npass = Sekret-9\r\n"); // discard: nothing listens
+    file.close();
+
+    TScriptedDialogs dialogs;
+    QStringList lines;
+    bool loginShown = false;
+    TStartUp::TOptions o = options(dir.path(), lines, loginShown);
 
     QCOMPARE(TStartUp(o).Run(), 1);
     QVERIFY(!loginShown);
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.last().kind, DialogKind::Error);
-    QVERIFY(!dialogs.last().message.isEmpty());
+    QVERIFY2(dialogs.last().message.startsWith(u"Brak połączenia z serwerem bazy danych"_s),
+        qPrintable(dialogs.last().message));
+    // The error says where the settings are and what they say, the password left out.
+    const QString footer = dialogs.last().footer;
+    QVERIFY2(footer.contains(QDir::toNativeSeparators(ini)) && footer.contains(u"port = 9"_s), qPrintable(footer));
+    QVERIFY2(!footer.contains(u"ekret"_s) && !dialogs.last().message.contains(u"ekret"_s), qPrintable(footer));
     QCOMPARE(lines.constLast(), u"Zamykanie programu."_s);
     QVERIFY(!lines.contains(u"Tworzenie formularza głównego."_s));
     QVERIFY(!TIniFile(ini).SectionExists(u"FormMain"_s));

@@ -1,0 +1,47 @@
+#include "database/TDbErrorText.h"
+
+#include "database/TDataFolder.h"
+#include "database/TEmbeddedServer.h"
+#include "database/TMyConnection.h"
+
+namespace {
+
+// Client and server error numbers (errmsg.h, mysqld_error.h).
+constexpr unsigned int kServerGone = 2006;
+constexpr unsigned int kServerLost = 2013;
+constexpr unsigned int kDiskFull = 1021;
+constexpr unsigned int kTableFull = 1114;
+constexpr unsigned int kErrorOnWrite = 1026;
+constexpr unsigned int kGotError = 1030;
+
+} // namespace
+
+bool TDbErrorText::IsDiskFull(unsigned int code, const QString& serverMessage)
+{
+    if (code == kDiskFull || code == kTableFull)
+        return true;
+    // Write errors carry the system's errno 28 (ENOSPC) in their text.
+    return (code == kErrorOnWrite || code == kGotError || code == 3)
+        && (serverMessage.contains(QStringLiteral("28")) || serverMessage.contains(QStringLiteral("No space")));
+}
+
+QString TDbErrorText::Polish(unsigned int code, const QString& serverMessage, const TMyConnection& connection)
+{
+    const QString server = QStringLiteral("\nSerwer: %1").arg(serverMessage);
+    if (!connection.isEmbedded() && (code == kServerGone || code == kServerLost))
+        return QStringLiteral("Serwer bazy danych %1 nie odpowiedział w ciągu %2 s albo przerwał połączenie. "
+                              "Ostatnia operacja nie została zapisana.")
+                   .arg(connection.settings().host)
+                   .arg(TMyConnection::kServerIoTimeoutSeconds)
+            + server;
+    if (IsDiskFull(code, serverMessage)) {
+        if (connection.isEmbedded() && TEmbeddedServer::hasLocalServer())
+            return TDataFolder::DiskFullMessage(TEmbeddedServer::dataDir())
+                + QStringLiteral(" Ostatnia operacja nie została zapisana; dane zapisane wcześniej są nienaruszone.")
+                + server;
+        return QStringLiteral("Brak miejsca na dysku serwera bazy danych %1. Ostatnia operacja nie została zapisana.")
+                   .arg(connection.settings().host)
+            + server;
+    }
+    return serverMessage;
+}
