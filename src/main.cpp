@@ -1,6 +1,7 @@
 #include "common/TQuitSignals.h"
 #include "database/TEmbeddedServer.h"
 #include "shell/TBackupCommand.h"
+#include "shell/TReportCommand.h"
 #include "shell/widgets/LoginAtStartUp.h"
 #include "shell/widgets/TStartUp.h"
 
@@ -12,6 +13,9 @@ int main(int argc, char* argv[])
     // Commands that run without a window (and without a display) come first.
     if (const auto code = RunBackupCommand(argc, argv))
         return *code;
+    // Commands that run without the main window, before any window system starts.
+    if (argc > 1 && qstrcmp(argv[1], "report") == 0)
+        return RunReportCommand(argc, argv);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenvik S"));

@@ -13,6 +13,7 @@
 #include "database/TOperatorLogin.h"
 #include "database/TRights.h"
 #include "shell/TBackupCommand.h"
+#include "shell/TReportCommand.h"
 #include "shell/widgets/TCoffeeStyle.h"
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TSplash.h"
@@ -84,6 +85,7 @@ int TStartUp::Run()
         commands = std::make_unique<TCommandServer>(QDir(workDir).absoluteFilePath(u"data"_s));
         commands->Listen();
         RegisterBackupCommands(*commands, *dm);
+        RegisterReportCommand(*commands, *dm);
     }
 
     // 4.-5. The fresh script, then the login.

@@ -7,6 +7,7 @@
 #include "masterdata/widgets/TFormOperators.h"
 #include "masterdata/widgets/TFormWorkers.h"
 #include "reports/widgets/TFormQueries.h"
+#include "reports/widgets/TFormReport1.h"
 #include "reports/widgets/TFormReports.h"
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TWindowRegistry.h"
@@ -55,7 +56,10 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
     registry.Add(u"FormMassDelete"_s, u"Tworzenie formularza usuwania danych."_s);
     registry.Add(u"FormInfo"_s, u"Tworzenie formularza zegara."_s);
     registry.Add(u"FormAbout"_s, u"Tworzenie formularza \"O programie\""_s);
-    registry.Add(u"FormReport1"_s, u"Tworzenie formularza raportu 1"_s);
+    registry.Add(
+        u"FormReport1"_s, u"Tworzenie formularza raportu 1"_s,
+        [](TContext& c) { return std::make_unique<TFormReport1>(c.dm); },
+        [](QWidget* window, int kind) { static_cast<TFormReport1*>(window)->Run(kind); });
     registry.Add(
         u"FormReports"_s, u"Tworzenie formularza statystyk"_s,
         [](TContext& c) { return std::make_unique<TFormReports>(c.dm.LoggedUser, &c.dm.mc); },

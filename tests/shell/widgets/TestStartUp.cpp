@@ -166,6 +166,11 @@ void TestStartUp::fullRunCreatesWindowsInOrder()
             // The master-data windows exist, so their menu entries open them.
             for (const QString& entry : {u"bWorkers"_s, u"bOperations"_s, u"bOperators"_s})
                 QVERIFY2(main->findChild<QAction*>(entry)->isEnabled(), qPrintable(entry));
+            // So does the fixed-reports window: every report entry opens it.
+            QVERIFY(windows.Window(u"FormReport1"_s));
+            for (const QString& entry : {u"bReport1"_s, u"bReport1b"_s, u"bReport1b2"_s, u"bReport1c"_s, u"bReport2"_s,
+                     u"bReport2a"_s, u"bReport2b"_s})
+                QVERIFY2(main->findChild<QAction*>(entry)->isEnabled(), qPrintable(entry));
         }();
         main->move(123, 77);
         placed = main->geometry().topLeft();

@@ -1,0 +1,110 @@
+#include "reports/engine/TReportFormat.h"
+
+#include "common/CommonUtils.h"
+#include "grid/TNumberFormat.h"
+
+#include <QTime>
+
+using namespace Qt::StringLiterals;
+
+namespace TReportFormat {
+
+namespace {
+
+/// A number with `decimals` decimals (rounded as money is), a decimal comma and
+/// its thousands separated by blanks however large it is ("1 234 567,89").
+QString grouped(double value, int decimals)
+{
+    QString text = QString::number(CommonUtils::RoundDecimals(decimals, value), 'f', decimals);
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0)
+        text[point] = u',';
+    for (qsizetype i = (point >= 0 ? point : text.size()) - 3; i > 0; i -= 3)
+        text.insert(i, u' ');
+    // A value that rounds to zero is no "-0,00".
+    const bool zero = text.count(u'0') + text.count(u',') + text.count(u' ') == text.size();
+    return negative && !zero ? u"-"_s + text : text;
+}
+
+} // namespace
+
+QString Hours(const QVariant& seconds)
+{
+    if (seconds.isNull() || !seconds.isValid())
+        return {};
+    const qlonglong v = seconds.toLongLong();
+    const qlonglong a = v < 0 ? -v : v;
+    const qlonglong h = a / 3600;
+    const qlonglong m = (a - 3600 * h) / 60;
+    const qlonglong s = a % 60;
+    const QString hours = (v < 0 ? u"-"_s : QString()) + QString::number(h);
+    return u"%1:%2:%3"_s.arg(hours, 4).arg(m, 2, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
+}
+
+QString Money(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    return grouped(value.toDouble(), 2) + u" zł"_s;
+}
+
+QString Amount(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    return grouped(value.toDouble(), 2);
+}
+
+QString Rate(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    return TNumberFormat::Format(value.toDouble(), u"# ##0.00##"_s);
+}
+
+QString Percent(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    return TNumberFormat::Format(value.toDouble(), u"#0.00"_s) + u" %"_s;
+}
+
+QString Count(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    return grouped(value.toDouble(), 0);
+}
+
+QString Time(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QTime)
+        return value.toTime().toString(u"H:mm:ss"_s);
+    return value.toString();
+}
+
+qlonglong Seconds(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return 0;
+    if (value.typeId() == QMetaType::QTime)
+        return value.toTime().msecsSinceStartOfDay() / 1000;
+    if (value.typeId() == QMetaType::QString) {
+        // A TIME beyond a day arrives as text: "[-]h:mm:ss".
+        const QString text = value.toString().trimmed();
+        const bool negative = text.startsWith(u'-');
+        const QStringList parts = text.mid(negative ? 1 : 0).split(u':');
+        qlonglong total = 0;
+        for (const QString& part : parts)
+            total = total * 60 + static_cast<qlonglong>(part.toDouble());
+        return negative ? -total : total;
+    }
+    return value.toLongLong();
+}
+
+} // namespace TReportFormat

@@ -1,0 +1,230 @@
+// The fixed-reports window as a clerk drives it, on the real database: kinds,
+// captions and lists, the ticked workers or products, the order of the
+// reports and their log lines, the warnings and the future-date question.
+
+#include "../ReportFixture.h"
+#include "ScriptedDialogs.h"
+
+#include "common/widgets/TFrameDateRangeSel.h"
+#include "common/widgets/TFrameSmartLog.h"
+#include "grid/widgets/TFrameMultiSel.h"
+#include "reports/widgets/TFormReport1.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestFormReport1 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TReportFixture> f;
+    std::unique_ptr<TFormReport1> form;
+    QList<TReportDocument> printed;
+    QList<bool> previews;
+
+    /// Ticks the list's rows whose text contains one of names, by Space on each.
+    void tick(const QStringList& names)
+    {
+        QTableView* tv = form->FrameMultiSel()->tv();
+        QAbstractItemModel* model = tv->model();
+        tv->setFocus();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QString text;
+            for (int c = 0; c < model->columnCount(); ++c)
+                text += model->index(row, c).data().toString() + u' ';
+            for (const QString& name : names) {
+                if (text.contains(name)) {
+                    tv->setCurrentIndex(model->index(row, 1));
+                    QTest::keyClick(tv, Qt::Key_Space);
+                }
+            }
+        }
+    }
+
+    void setRange(const QDate& d1, const QDate& d2)
+    {
+        form->FrameDate()->setD1(d1);
+        form->FrameDate()->setD2(d2);
+    }
+
+    /// "Uruchom raport" from the keyboard.
+    void run()
+    {
+        QPushButton* button = form->RunButton();
+        QCOMPARE(button->objectName(), u"bRun"_s);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    }
+
+    QStringList titles() const
+    {
+        QStringList t;
+        for (const TReportDocument& d : printed)
+            t << d.jobTitle;
+        return t;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        f = std::make_unique<TReportFixture>();
+        form = std::make_unique<TFormReport1>(*f->dm);
+        form->Output = [this](const TReportDocument& doc, bool preview) {
+            printed.append(doc);
+            previews.append(preview);
+        };
+    }
+    void init()
+    {
+        printed.clear();
+        previews.clear();
+    }
+    void cleanupTestCase()
+    {
+        form.reset();
+        f.reset();
+    }
+
+    void kindsSetCaptionAndList_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<bool>("dates");
+        QTest::newRow("1") << 1 << u"Raport dzienny pracownika"_s << u"Jan Kowalski"_s << true;
+        QTest::newRow("2") << 2 << u"Raport miesięczny pracownika"_s << u"Żaneta Łęcka"_s << true;
+        QTest::newRow("7") << 7 << u"Raport miesięczny pracownika"_s << u"Jan Kowalski"_s << true;
+        QTest::newRow("3") << 3 << u"Raport dzienny zbiorczy"_s << u"Jan Kowalski"_s << true;
+        QTest::newRow("4") << 4 << u"Raport wykonania produktu"_s << u"Stół dębowy"_s << true;
+        QTest::newRow("5") << 5 << u"Raport wykonania produktu - szczegółowy"_s << u"Krzesło"_s << true;
+        QTest::newRow("6") << 6 << u"Raport - karta produktu"_s << u"KRZ"_s << false;
+    }
+    void kindsSetCaptionAndList()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QFETCH(QString, listed);
+        QFETCH(bool, dates);
+        form->Run(kind);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->windowTitle(), caption);
+        QCOMPARE(form->FrameDate()->isVisible(), dates);
+        QAbstractItemModel* model = form->FrameMultiSel()->tv()->model();
+        QCOMPARE(model->rowCount(), 2);
+        QString all;
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                all += model->index(r, c).data().toString() + u' ';
+        QVERIFY2(all.contains(listed), qPrintable(all));
+        QCOMPARE(form->FrameMultiSel()->isEnabled(), kind != 3);
+        QVERIFY(!form->FrameMultiSel()->bRun()->isVisible());
+        QVERIFY(form->FrameSmartLog()->Lines().isEmpty());
+    }
+
+    void dailyReportsGoDayByDayThenWorkerByWorker()
+    {
+        form->Run(1);
+        setRange({2026, 6, 3}, {2026, 6, 4});
+        tick({u"Kowalski"_s, u"Łęcka"_s});
+        run();
+        QCOMPARE(titles(),
+            QStringList({u"Raport dzienny pracownika_Kowalski Jan"_s, u"Raport dzienny pracownika_Łęcka Żaneta"_s,
+                u"Raport dzienny pracownika_Kowalski Jan"_s, u"Raport dzienny pracownika_Łęcka Żaneta"_s}));
+        QCOMPARE(form->FrameSmartLog()->Lines(),
+            QStringList({u"2026-06-03: Kowalski Jan"_s, u"2026-06-03: Łęcka Żaneta"_s, u"2026-06-04: Kowalski Jan"_s,
+                u"2026-06-04: Łęcka Żaneta"_s}));
+        QCOMPARE(previews, QList<bool>({true, true, true, true}));
+        // To look at the window: BRENVIK_SHOT_DIR=/some/folder saves a picture of it there.
+        if (const QString shots = qEnvironmentVariable("BRENVIK_SHOT_DIR"); !shots.isEmpty())
+            form->grab().save(shots + u"/FormReport1.png"_s);
+        // The list shows every row again, with the ticks kept.
+        QCOMPARE(form->FrameMultiSel()->tv()->model()->rowCount(), 2);
+    }
+
+    void previewBoxDecidesTheOutput()
+    {
+        form->Run(2);
+        setRange({2026, 6, 1}, {2026, 6, 30});
+        auto* preview = form->findChild<QCheckBox*>(u"cbPreview"_s);
+        preview->setFocus();
+        QTest::keyClick(preview, Qt::Key_Space);
+        QVERIFY(!form->Preview());
+        tick({u"Kowalski"_s});
+        run();
+        QCOMPARE(titles(), QStringList({u"Raport miesięczny pracownika_Kowalski Jan"_s}));
+        QCOMPARE(previews, QList<bool>({false}));
+        form->SetPreview(true);
+    }
+
+    void collectiveReportTicksEveryoneAndPrintsOnce()
+    {
+        form->Run(3);
+        setRange({2026, 6, 1}, {2026, 6, 30});
+        QVERIFY(!form->FrameMultiSel()->isEnabled());
+        run();
+        QCOMPARE(titles(), QStringList({u"Raport dzienny zbiorczy"_s}));
+        QCOMPARE(form->FrameSmartLog()->Lines(), QStringList({u"2026-06-01"_s}));
+    }
+
+    void emptySelectionWarns_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("2 workers") << 2 << u"Proszę wybrać przynajmniej jednego pracownika."_s;
+        QTest::newRow("4 products") << 4 << u"Proszę wybrać przynajmniej jeden produkt."_s;
+        QTest::newRow("5 products") << 5 << u"Proszę wybrać przynajmniej jeden produkt."_s;
+        QTest::newRow("6 nothing to print, no warning") << 6 << QString();
+    }
+    void emptySelectionWarns()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, warning);
+        TScriptedDialogs dialogs;
+        form->Run(kind);
+        setRange({2026, 6, 1}, {2026, 6, 30});
+        run();
+        QVERIFY(printed.isEmpty());
+        QCOMPARE(dialogs.messages(), warning.isEmpty() ? QStringList() : QStringList {warning});
+    }
+
+    void futureEndAsksFirst_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("2, no") << 2 << false;
+        QTest::newRow("2, yes") << 2 << true;
+        QTest::newRow("6 with its dates hidden, yes") << 6 << true;
+    }
+    void futureEndAsksFirst()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, yes);
+        TScriptedDialogs dialogs;
+        dialogs.answerNext(yes ? TModalResult::Yes : TModalResult::No);
+        form->Run(kind);
+        const QDate today = f->dm->My->GetServerDateTime().date();
+        setRange(today, today.addDays(1));
+        tick({u"Kowalski"_s, u"Stół"_s});
+        run();
+        QCOMPARE(dialogs.messages(), QStringList({u"Data końcowa znajduje się w przyszłości. Czy kontynuować?"_s}));
+        QCOMPARE(printed.size(), yes ? 1 : 0);
+    }
+
+    void escapeCloses()
+    {
+        form->Run(1);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!form->isVisible());
+    }
+};
+
+QTEST_MAIN(TestFormReport1)
+#include "TestFormReport1.moc"

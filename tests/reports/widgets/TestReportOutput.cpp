@@ -1,0 +1,168 @@
+// The report's way out, driven from the keyboard: "Opcje wydruku" (preview by
+// default, a PDF file, cancel) and the preview "Podgląd" (paging, zoom,
+// printing from it, Escape).
+
+#include "PdfText.h"
+
+#include "common/Errors.h"
+#include "reports/TReportLayouts.h"
+#include "reports/widgets/TFormPrintOptions.h"
+#include "reports/widgets/TFormReportPreview.h"
+#include "reports/widgets/TReportOutput.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Runs steps on the next modal window named objectName once it is on screen.
+void whenModal(const QString& objectName, std::function<void(QDialog*)> steps)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, objectName, steps = std::move(steps)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != objectName || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        steps(dialog);
+        if (dialog->isVisible())
+            dialog->done(-1); // a broken step must not hang the test
+    });
+    timer->start();
+}
+
+/// The collective layout with `count` rows: several pages when count is large.
+TReportDocument report(int count)
+{
+    TResultSet r;
+    for (const QString& name : {u"Pracownik"_s, u"kwota"_s, u"CzasS"_s, u"ZNormS"_s, u"Wydajnosc"_s}) {
+        TDbColumn c;
+        c.name = name;
+        r.columns.append(c);
+    }
+    for (int i = 1; i <= count; ++i)
+        r.rows.append({u"Pracownik %1"_s.arg(i), 10.0, qlonglong(3600), qlonglong(3600), 100.0});
+    return TReportLayouts::Build(u"RaportDziennyZbiorczy"_s,
+        {r, {}, {{u"Login"_s, u"kierownik"_s}, {u"Date1"_s, u"2026-06-01"_s}, {u"Date2"_s, u"2026-06-30"_s}},
+            u"Raport dzienny zbiorczy"_s});
+}
+
+void chooseFile(QDialog* options, const QString& path)
+{
+    options->findChild<QRadioButton*>(u"rbFile"_s)->setFocus();
+    QTest::keyClick(options->focusWidget(), Qt::Key_Space);
+    auto* name = options->findChild<QLineEdit*>(u"eFileName"_s);
+    QVERIFY(name->isEnabled());
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestReportOutput : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void optionsOfferPreviewFirst()
+    {
+        bool seen = false;
+        whenModal(u"FormPrintOptions"_s, [&](QDialog* options) {
+            QCOMPARE(options->windowTitle(), u"Opcje wydruku"_s);
+            QVERIFY(options->findChild<QRadioButton*>(u"rbPreview"_s)->isChecked());
+            QCOMPARE(options->findChild<QRadioButton*>(u"rbPrinter"_s)->isEnabled(),
+                !QPrinterInfo::availablePrinterNames().isEmpty());
+            seen = true;
+            QTest::keyClick(options, Qt::Key_Escape);
+        });
+        TReportOutput::Output(report(3), true, nullptr); // cancelled: nothing happens
+        QVERIFY(seen);
+    }
+
+    void fileOutputWritesThePdf()
+    {
+        const QString pdf = dir.filePath(u"zbiorczy.pdf"_s);
+        whenModal(u"FormPrintOptions"_s, [&](QDialog* options) { chooseFile(options, pdf); });
+        TReportOutput::Output(report(3), true, nullptr);
+        const QStringList pages = PdfText::Pages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages.first().contains(u"Pracownik 3"_s));
+    }
+
+    void previewPagesZoomsAndPrintsToFile()
+    {
+        const TReportDocument doc = report(150);
+        QVERIFY(doc.pages.size() >= 3);
+        const QString pdf = dir.filePath(u"z-podgladu.pdf"_s);
+        QStringList seen;
+        whenModal(u"FormPrintOptions"_s, [&](QDialog* options) {
+            QTest::keyClick(options, Qt::Key_Return); // preview, the default
+            whenModal(u"FormReportPreview"_s, [&](QDialog* preview) {
+                auto* form = qobject_cast<TFormReportPreview*>(preview);
+                QCOMPARE(form->windowTitle(), u"Podgląd"_s);
+                QCOMPARE(form->size(), QSize(824, 600));
+                QCOMPARE(form->Zoom(), 100);
+                auto* pageNo = form->findChild<QLabel*>(u"lPageNo"_s);
+                seen << pageNo->text().trimmed();
+                QTest::keyClick(form, Qt::Key_PageDown);
+                seen << pageNo->text().trimmed();
+                QTest::keyClick(form, Qt::Key_End);
+                seen << pageNo->text().trimmed();
+                QTest::keyClick(form, Qt::Key_Home);
+                seen << pageNo->text().trimmed();
+                QTest::keyClick(form, Qt::Key_Minus, Qt::ControlModifier);
+                QCOMPARE(form->Zoom(), 75);
+                QTest::keyClick(form, Qt::Key_Plus, Qt::ControlModifier);
+                QTest::keyClick(form, Qt::Key_Plus, Qt::ControlModifier);
+                QCOMPARE(form->Zoom(), 125);
+                // Printing from the preview: the same options without the preview.
+                whenModal(u"FormPrintOptions"_s, [&](QDialog* again) {
+                    QVERIFY(!again->findChild<QRadioButton*>(u"rbPreview"_s)->isVisible());
+                    chooseFile(again, pdf);
+                });
+                QTest::keyClick(form, Qt::Key_P, Qt::ControlModifier);
+                QTest::keyClick(form, Qt::Key_Escape);
+                QVERIFY(!form->isVisible());
+            });
+        });
+        TReportOutput::Output(doc, true, nullptr);
+        const QString count = QString::number(doc.pages.size());
+        QCOMPARE(seen,
+            QStringList({u"Strona 1 z "_s + count, u"Strona 2 z "_s + count, u"Strona %1 z %1"_s.arg(count),
+                u"Strona 1 z "_s + count}));
+        QCOMPARE(PdfText::Pages(pdf).size(), doc.pages.size());
+    }
+
+    void noPrinterIsAClearError()
+    {
+        if (!QPrinterInfo::defaultPrinterName().isEmpty())
+            QSKIP("this machine has a printer");
+        try {
+            TReportOutput::Output(report(1), false, nullptr);
+            QFAIL("no error");
+        } catch (const TError& e) {
+            QVERIFY2(e.message().startsWith(u"Nie znaleziono drukarki."_s), qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_MAIN(TestReportOutput)
+#include "TestReportOutput.moc"
