@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+/// The decorative pictures of the administration windows: a rounded tile in
+/// the program's colours with a symbol drawn on it, size × size pixels.
+QLabel* AdminPicture(QWidget* parent, const QString& objectName, const QString& symbol, int size = 128);
+/// A lowered panel (the frame of the explanation panels).
+QWidget* LoweredPanel(QWidget* parent, const QString& objectName);
