@@ -9,8 +9,8 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -191,8 +191,10 @@ void TUpdateChecker::ShowChanges()
 TUpdateResult TUpdateChecker::Check(const QString& localVersion)
 {
     RemoteVersion = FetchText(RemoteFolder + VerFile, false).trimmed();
-    // A version is one short word; anything else is not the file we expect.
-    if (RemoteVersion.isEmpty() || RemoteVersion.size() > 32 || RemoteVersion.contains(QRegularExpression(u"\\s"_s))) {
+    // A version is one short word of digits, letters, dots and dashes; anything
+    // else (an error page of a proxy, say) is not the file we expect.
+    static const QRegularExpression version(u"^[0-9A-Za-z][0-9A-Za-z._-]{0,31}$"_s);
+    if (!version.match(RemoteVersion).hasMatch()) {
         RemoteVersion.clear();
         return TUpdateResult::urUndefined;
     }

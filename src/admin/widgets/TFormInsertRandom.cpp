@@ -28,8 +28,10 @@ TFormInsertRandom::TFormInsertRandom(TDM& dm, const QString& scriptFile, QWidget
     setFixedSize(634, 311);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
     QWidget* top = LoweredPanel(this, u"pTop"_s);
     auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(6, 6, 6, 6);
     topRow->addWidget(AdminPicture(top, u"imgSample"_s, u"+"_s), 0, Qt::AlignTop);
     auto* text = new QLabel(u"W celu sprawdzenia możliwości programu można wprowadzić do niego\n"
                             u"przykładowe dane. Dane te obejmują:\n"
@@ -42,6 +44,8 @@ TFormInsertRandom::TFormInsertRandom(TDM& dm, const QString& scriptFile, QWidget
                             u"Podczas dalszej pracy można te dane usunąć odpowiednią opcją z menu."_s,
         top);
     text->setFont(TahomaFont(13));
+    // Where Tahoma is missing a wider face stands in: wrap rather than cut.
+    text->setWordWrap(true);
     topRow->addWidget(text, 1);
     layout->addWidget(top);
 
@@ -92,6 +96,7 @@ void TFormInsertRandom::bInsertClick()
         return;
     }
     ShowInfo(u"Wczytano losowe dane do bazy."_s,
-        u"Wstawiono %1 %2 do tabeli pracy."_s.arg(inserted).arg(CommonUtils::NounForCount(inserted, u"rekord"_s, u"M"_s)));
+        u"Wstawiono %1 %2 do tabeli pracy."_s.arg(inserted).arg(
+            CommonUtils::NounForCount(inserted, u"rekord"_s, u"M"_s)));
     accept();
 }

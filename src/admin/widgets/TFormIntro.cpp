@@ -50,8 +50,10 @@ TFormIntro::TFormIntro(TFormSettings* settings, TFormInsertRandom* insertRandom,
     setFixedSize(634, 350);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
     QWidget* top = LoweredPanel(this, u"pTop"_s);
     auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(6, 6, 6, 6);
     topRow->addWidget(AdminPicture(top, u"imgWelcome"_s, u"B"_s), 0, Qt::AlignTop);
     auto* text = new QLabel(u"Witamy Państwa w programie Brenvik S.\n"
                             u"\n"
@@ -66,6 +68,8 @@ TFormIntro::TFormIntro(TFormSettings* settings, TFormInsertRandom* insertRandom,
         top);
     text->setObjectName(u"lWelcome"_s);
     text->setFont(TahomaFont(13));
+    // Where Tahoma is missing a wider face stands in: wrap rather than cut.
+    text->setWordWrap(true);
     auto* textColumn = new QVBoxLayout;
     textColumn->addWidget(text);
     auto* signature = new QLabel(u"Autorzy."_s, top);

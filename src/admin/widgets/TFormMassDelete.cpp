@@ -42,9 +42,11 @@ TFormMassDelete::TFormMassDelete(TDM& dm, QWidget* parent)
     setFixedSize(634, 335);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
     QWidget* top = LoweredPanel(this, u"pTop"_s);
     auto* topRow = new QHBoxLayout(top);
-    topRow->addWidget(AdminPicture(top, u"imgDelete"_s, u"✖"_s));
+    topRow->setContentsMargins(6, 6, 6, 6);
+    topRow->addWidget(AdminPicture(top, u"imgDelete"_s, u"✖"_s), 0, Qt::AlignTop);
     auto* text = new QLabel(u"Operacja usunięcia danych pozwala na rozpoczęcie pracy z pustą bazą.\n"
                             u"M.in. można w ten sposób usunąć wprowadzone wcześniej dane \n"
                             u"demonstracyjne.\n"
@@ -54,6 +56,8 @@ TFormMassDelete::TFormMassDelete(TDM& dm, QWidget* parent)
                             u"usunięcia wszystkich danych z tabeli pracy akordowej."_s,
         top);
     text->setFont(TahomaFont(13));
+    // Where Tahoma is missing a wider face stands in: wrap rather than cut.
+    text->setWordWrap(true);
     topRow->addWidget(text, 1);
     layout->addWidget(top);
 

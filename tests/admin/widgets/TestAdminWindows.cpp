@@ -38,6 +38,12 @@ void screenshot(QWidget* window, const QString& name)
         window->grab().save(QDir(folder).filePath(name + u".png"_s));
 }
 
+/// Clicks a check box where its indicator is: a stretched box's centre may lie past its text.
+void clickIndicator(QWidget* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
 template<typename T> T* child(QWidget* window, const char* name)
 {
     T* found = window->findChild<T*>(QString::fromLatin1(name));
@@ -129,9 +135,12 @@ void TestAdminWindows::massDeleteCheckBoxRule()
     auto* workers = child<QCheckBox>(&form, "cbDelWorkers");
     auto* products = child<QCheckBox>(&form, "cbDelProducts");
     QVERIFY(work->isChecked() && workers->isChecked() && products->isChecked());
-    QTest::mouseClick(work, Qt::LeftButton);
-    QTest::mouseClick(workers, Qt::LeftButton);
-    QTest::mouseClick(products, Qt::LeftButton);
+    // Unchecking the workers while the products stay checked keeps the work entries in.
+    clickIndicator(work);
+    clickIndicator(workers);
+    QVERIFY(work->isChecked());
+    clickIndicator(products);
+    clickIndicator(work);
     QVERIFY(!work->isChecked() && !workers->isChecked() && !products->isChecked());
     // Checking the workers brings the work entries along...
     workers->setFocus();
@@ -139,9 +148,9 @@ void TestAdminWindows::massDeleteCheckBoxRule()
     QVERIFY(workers->isChecked());
     QVERIFY(work->isChecked());
     // ...but the work entries may be unchecked afterwards.
-    QTest::mouseClick(work, Qt::LeftButton);
+    clickIndicator(work);
     QVERIFY(!work->isChecked());
-    QTest::mouseClick(products, Qt::LeftButton);
+    clickIndicator(products);
     QVERIFY(work->isChecked());
 }
 

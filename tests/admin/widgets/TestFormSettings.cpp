@@ -13,6 +13,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+/// Clicks a button where its indicator is: a stretched button's centre may lie past its text.
+void clickIndicator(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+} // namespace
+
 class TestFormSettings : public QObject
 {
     Q_OBJECT
@@ -103,6 +113,12 @@ void TestFormSettings::fieldsShowTheStoredValues()
         QVERIFY(child<QRadioButton>("rbRunFilterYes")->isChecked());
         QVERIFY(!child<QRadioButton>("rbRunFilterNo")->isChecked());
         QCOMPARE(child<QDoubleSpinBox>("eRate")->text(), u"0,33 zł"_s);
+        // Pictures of the three pages, to look at, when a folder is named.
+        const QString folder = qEnvironmentVariable("BRENVIK_SCREENSHOTS");
+        for (int page = 0; page < 3 && !folder.isEmpty(); ++page) {
+            child<QTabWidget>("pc1")->setCurrentIndex(page);
+            m_form->grab().save(u"%1/FormSettings%2.png"_s.arg(folder).arg(page));
+        }
     });
 }
 
@@ -127,7 +143,10 @@ void TestFormSettings::changedDailyTimeIsStoredInMinutes()
 void TestFormSettings::wholeTableSetsMonthsToZero()
 {
     run(2, [this] {
-        QTest::mouseClick(child<QRadioButton>("rbRunFilterNo"), Qt::LeftButton);
+        auto* wholeTable = child<QRadioButton>("rbRunFilterNo");
+        wholeTable->setFocus();
+        QTest::keyClick(wholeTable, Qt::Key_Space);
+        QVERIFY(wholeTable->isChecked());
         QCOMPARE(child<QSpinBox>("eRunFilterMonths")->value(), 0);
         PressKey(m_form.get(), Qt::Key_Escape);
     });
@@ -139,7 +158,7 @@ void TestFormSettings::lastMonthsWithZeroStoresZero()
     f->my().SetParamF(u"FiltM"_s, 0);
     run(2, [this] {
         QVERIFY(child<QRadioButton>("rbRunFilterNo")->isChecked());
-        QTest::mouseClick(child<QRadioButton>("rbRunFilterYes"), Qt::LeftButton);
+        clickIndicator(child<QRadioButton>("rbRunFilterYes"));
         QVERIFY(child<QRadioButton>("rbRunFilterYes")->isChecked());
         QCOMPARE(child<QSpinBox>("eRunFilterMonths")->value(), 0);
         PressKey(m_form.get(), Qt::Key_Escape);
@@ -180,7 +199,7 @@ void TestFormSettings::negativeMonthsCheckNeither()
 void TestFormSettings::modeIsWrittenOnClick()
 {
     run(0, [this] {
-        QTest::mouseClick(child<QRadioButton>("rbO"), Qt::LeftButton);
+        clickIndicator(child<QRadioButton>("rbO"));
         // Written at once, before the window closes.
         QCOMPARE(f->dm->CMod(), u"O"_s);
         PressKey(m_form.get(), Qt::Key_Escape);
@@ -244,7 +263,7 @@ void TestFormSettings::readOnlyOperatorChangesNothing()
     RunInModalLoop(
         m_form.get(),
         [this] {
-            QTest::mouseClick(child<QRadioButton>("rbO"), Qt::LeftButton);
+            clickIndicator(child<QRadioButton>("rbO"));
             child<QSpinBox>("eRunFilterMonths")->setValue(9);
             PressKey(m_form.get(), Qt::Key_Escape);
         },
