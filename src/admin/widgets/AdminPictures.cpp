@@ -2,6 +2,7 @@
 
 #include "common/widgets/ShellLook.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLinearGradient>
@@ -41,4 +42,20 @@ QWidget* LoweredPanel(QWidget* parent, const QString& objectName)
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     return panel;
+}
+
+void FitTextLines(QLabel* label, int width)
+{
+    QFont font = label->font();
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    auto widest = [&lines](const QFont& f) {
+        const QFontMetrics metrics(f);
+        int w = 0;
+        for (const QString& line : lines)
+            w = qMax(w, metrics.horizontalAdvance(line));
+        return w;
+    };
+    while (font.pixelSize() > 9 && widest(font) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
 }

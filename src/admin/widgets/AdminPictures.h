@@ -10,3 +10,7 @@ class QWidget;
 QLabel* AdminPicture(QWidget* parent, const QString& objectName, const QString& symbol, int size = 128);
 /// A lowered panel (the frame of the explanation panels).
 QWidget* LoweredPanel(QWidget* parent, const QString& objectName);
+/// Makes the label's font smaller, one pixel at a time, until its widest line
+/// fits width: the texts are laid out for Tahoma, and where a wider face stands
+/// in the lines must still show whole and as they are broken.
+void FitTextLines(QLabel* label, int width);

@@ -44,8 +44,7 @@ TFormInsertRandom::TFormInsertRandom(TDM& dm, const QString& scriptFile, QWidget
                             u"Podczas dalszej pracy można te dane usunąć odpowiednią opcją z menu."_s,
         top);
     text->setFont(TahomaFont(13));
-    // Where Tahoma is missing a wider face stands in: wrap rather than cut.
-    text->setWordWrap(true);
+    FitTextLines(text, 470);
     topRow->addWidget(text, 1);
     layout->addWidget(top);
 

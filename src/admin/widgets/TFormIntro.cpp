@@ -68,8 +68,7 @@ TFormIntro::TFormIntro(TFormSettings* settings, TFormInsertRandom* insertRandom,
         top);
     text->setObjectName(u"lWelcome"_s);
     text->setFont(TahomaFont(13));
-    // Where Tahoma is missing a wider face stands in: wrap rather than cut.
-    text->setWordWrap(true);
+    FitTextLines(text, 470);
     auto* textColumn = new QVBoxLayout;
     textColumn->addWidget(text);
     auto* signature = new QLabel(u"Autorzy."_s, top);

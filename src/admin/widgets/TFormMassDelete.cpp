@@ -56,8 +56,7 @@ TFormMassDelete::TFormMassDelete(TDM& dm, QWidget* parent)
                             u"usunięcia wszystkich danych z tabeli pracy akordowej."_s,
         top);
     text->setFont(TahomaFont(13));
-    // Where Tahoma is missing a wider face stands in: wrap rather than cut.
-    text->setWordWrap(true);
+    FitTextLines(text, 470);
     topRow->addWidget(text, 1);
     layout->addWidget(top);
 

@@ -27,10 +27,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* textLabel(QWidget* parent, const QString& text, int pixelSize)
+/// width: what the label may take, beside a picture or a field.
+QLabel* textLabel(QWidget* parent, const QString& text, int pixelSize, int width = 470)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(TahomaFont(pixelSize));
+    FitTextLines(label, width);
     return label;
 }
 
@@ -45,7 +47,7 @@ QDoubleSpinBox* currencyField(QWidget* parent, const QString& name)
     field->setRange(-1e9, 1e9); // stored as entered, negative values included
     field->setSuffix(u" zł"_s);
     field->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    field->setFixedWidth(150);
+    field->setFixedWidth(110);
     return field;
 }
 
@@ -57,6 +59,7 @@ QVBoxLayout* pagePanel(QWidget* page, const QString& name, const QString& symbol
     QWidget* panel = LoweredPanel(page, name);
     outer->addWidget(panel);
     auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 6, 6, 6);
     row->addWidget(AdminPicture(panel, name + u"Picture"_s, symbol), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     row->addLayout(column, 1);
@@ -113,6 +116,7 @@ void TFormSettings::buildRatePage(QWidget* page)
     outer->setContentsMargins(6, 6, 6, 6);
     QWidget* modePanel = LoweredPanel(page, u"pMode"_s);
     auto* modeRow = new QHBoxLayout(modePanel);
+    modeRow->setContentsMargins(6, 6, 6, 6);
     modeRow->addWidget(AdminPicture(modePanel, u"imgRate"_s, u"zł"_s), 0, Qt::AlignTop);
     auto* modeColumn = new QVBoxLayout;
     modeRow->addLayout(modeColumn, 1);
@@ -137,9 +141,9 @@ void TFormSettings::buildRatePage(QWidget* page)
     rateColumn->addWidget(textLabel(ratePanel,
         u"Domyślna stawka w złotych jest szczególnie przydatna w przypadku naliczania minutowego, \n"
         u"gdy koszt minuty jest stały. Warto ustawić przykładową wartość."_s,
-        13));
+        13, 600));
     auto* rateRow = new QHBoxLayout;
-    rateRow->addWidget(textLabel(ratePanel, u"Proszę podać domyślną wartość stawki w złotych"_s, 16));
+    rateRow->addWidget(textLabel(ratePanel, u"Proszę podać domyślną wartość stawki w złotych"_s, 16, 480));
     rateRow->addStretch();
     eRate = currencyField(ratePanel, u"eRate"_s);
     eRate->installEventFilter(this);
@@ -159,20 +163,20 @@ void TFormSettings::buildWorkDayPage(QWidget* page)
         13));
     column->addStretch();
     auto* wageRow = new QHBoxLayout;
-    wageRow->addWidget(textLabel(page, u"Proszę podać wartość dniówki w złotych"_s, 16));
+    wageRow->addWidget(textLabel(page, u"Proszę podać wartość dniówki w złotych"_s, 16, 350));
     wageRow->addStretch();
     eDRate = currencyField(page, u"eDRate"_s);
     wageRow->addWidget(eDRate);
     column->addLayout(wageRow);
     auto* timeRow = new QHBoxLayout;
-    timeRow->addWidget(textLabel(page, u"Proszę podać dzienny czas pracy (godzin:minut)"_s, 16));
+    timeRow->addWidget(textLabel(page, u"Proszę podać dzienny czas pracy (godzin:minut)"_s, 16, 350));
     timeRow->addStretch();
     eDTime = new QTimeEdit(page);
     eDTime->setObjectName(u"eDTime"_s);
     eDTime->setDisplayFormat(u"HH:mm"_s);
     eDTime->setFont(TahomaFont(16));
     eDTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    eDTime->setFixedWidth(150);
+    eDTime->setFixedWidth(110);
     timeRow->addWidget(eDTime);
     column->addLayout(timeRow);
     column->addStretch();
