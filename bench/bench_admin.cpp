@@ -34,6 +34,7 @@ int main(int argc, char* argv[])
     {
         TMyConnection setup;
         setup.open();
+        TDatabaseSetup::ensureSystemTables(setup);
         TDatabaseSetup::ensureDatabase(setup, TDatabaseSetup::databaseName());
     }
     settings.database = TDatabaseSetup::databaseName();
