@@ -7,6 +7,26 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+/// The folder that holds the database folder "data": the working folder, unless
+/// the program is installed where the user may not write (a system package);
+/// then the user's own data folder.
+QString workFolder()
+{
+    const QFileInfo programFolder(QCoreApplication::applicationDirPath());
+    if (programFolder.isWritable())
+        return QDir::currentPath();
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (own.isEmpty() || !QDir().mkpath(own))
+        return QDir::currentPath();
+    return own;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -25,7 +45,7 @@ int main(int argc, char* argv[])
 
     int code = 0;
     {
-        TStartUp startUp({QCoreApplication::applicationFilePath(), QDir::currentPath(),
+        TStartUp startUp({QCoreApplication::applicationFilePath(), workFolder(),
             QCoreApplication::arguments().mid(1), &LoginAtStartUp, {}, true, {}});
         code = startUp.Run();
     }

@@ -1,6 +1,12 @@
 #include "shell/widgets/TSystemWindows.h"
 
+#include "admin/widgets/TFormAbout.h"
 #include "admin/widgets/TFormBackup.h"
+#include "admin/widgets/TFormInfo.h"
+#include "admin/widgets/TFormInsertRandom.h"
+#include "admin/widgets/TFormIntro.h"
+#include "admin/widgets/TFormMassDelete.h"
+#include "admin/widgets/TFormSettings.h"
 #include "common/widgets/TFormHint.h"
 #include "database/TDM.h"
 #include "masterdata/widgets/TFormOperations.h"
@@ -50,12 +56,20 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
         [](QWidget* window, int) { static_cast<TFormWork*>(window)->Run(); });
     registry.Add(u"FormMultiday"_s, u"Tworzenie formularza statusu wielodniowego."_s,
         [](TContext& c) { return std::make_unique<TFormMultiday>(c.dm); });
-    registry.Add(u"FormSettings"_s, u"Tworzenie formularza ustawień."_s);
+    registry.Add(
+        u"FormSettings"_s, u"Tworzenie formularza ustawień."_s,
+        [](TContext& c) { return std::make_unique<TFormSettings>(c.dm); },
+        [](QWidget* w, int page) { static_cast<TFormSettings*>(w)->Run(page); });
     registry.Add(u"FormBackup"_s, u"Tworzenie formularza archiwizacji."_s,
         [](TContext& c) { return std::make_unique<TFormBackup>(c.dm); });
-    registry.Add(u"FormMassDelete"_s, u"Tworzenie formularza usuwania danych."_s);
-    registry.Add(u"FormInfo"_s, u"Tworzenie formularza zegara."_s);
-    registry.Add(u"FormAbout"_s, u"Tworzenie formularza \"O programie\""_s);
+    registry.Add(
+        u"FormMassDelete"_s, u"Tworzenie formularza usuwania danych."_s,
+        [](TContext& c) { return std::make_unique<TFormMassDelete>(c.dm); },
+        [](QWidget* w, int) { static_cast<TFormMassDelete*>(w)->Run(); });
+    registry.Add(
+        u"FormInfo"_s, u"Tworzenie formularza zegara."_s, [](TContext&) { return std::make_unique<TFormInfo>(); });
+    registry.Add(u"FormAbout"_s, u"Tworzenie formularza \"O programie\""_s,
+        [](TContext&) { return std::make_unique<TFormAbout>(); });
     registry.Add(
         u"FormReport1"_s, u"Tworzenie formularza raportu 1"_s,
         [](TContext& c) { return std::make_unique<TFormReport1>(c.dm); },
@@ -66,8 +80,17 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
         [](QWidget* window, int) { static_cast<TFormReports*>(window)->Open(); });
     registry.Add(
         u"FormHint"_s, u"Tworzenie formularza podpowiedzi"_s, [](TContext&) { return std::make_unique<TFormHint>(); });
-    registry.Add(u"FormInsertRandom"_s, u"Tworzenie formularza wstawiania losowych danych"_s);
-    registry.Add(u"FormIntro"_s, u"Tworzenie formularza powitalnego"_s);
+    registry.Add(
+        u"FormInsertRandom"_s, u"Tworzenie formularza wstawiania losowych danych"_s,
+        [](TContext& c) { return std::make_unique<TFormInsertRandom>(c.dm); },
+        [](QWidget* w, int) { static_cast<TFormInsertRandom*>(w)->Run(); });
+    registry.Add(
+        u"FormIntro"_s, u"Tworzenie formularza powitalnego"_s,
+        [](TContext& c) {
+            return std::make_unique<TFormIntro>(c.registry.WindowAs<TFormSettings>(u"FormSettings"_s),
+                c.registry.WindowAs<TFormInsertRandom>(u"FormInsertRandom"_s));
+        },
+        [](QWidget* w, int) { static_cast<TFormIntro*>(w)->Run(); });
     registry.Add(
         u"FormQueries"_s, u"Tworzenie formularza kwerend zaawansowanych"_s,
         [](TContext& c) { return std::make_unique<TFormQueries>(c.dm.LoggedUser, &c.dm.mc); },

@@ -1,0 +1,97 @@
+// Figures for the administration windows' data paths: random entries inserted
+// the way the sample-data window does it (one per cent a call, one transaction,
+// progress) against a plain set-based insert, and the mass deletion of a month
+// against a plain DELETE of the same rows.
+//   bench_admin [entries]   (default 1000000)
+#include "admin/TMassDelete.h"
+#include "admin/TSampleData.h"
+#include "database/TDM.h"
+#include "database/TDatabaseSetup.h"
+#include "database/TEmbeddedServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+double seconds(const QElapsedTimer& t)
+{
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int total = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    QTemporaryDir dir;
+    TEmbeddedServer::start(dir.path());
+    TConnectionSettings settings;
+    {
+        TMyConnection setup;
+        setup.open();
+        TDatabaseSetup::ensureSystemTables(setup);
+        TDatabaseSetup::ensureDatabase(setup, TDatabaseSetup::databaseName());
+    }
+    settings.database = TDatabaseSetup::databaseName();
+    int code = 0;
+    {
+        TDM dm(settings);
+        if (dm.ErrorConnection) {
+            std::fprintf(stderr, "%s\n", qPrintable(dm.ConnectionError));
+            return 1;
+        }
+        dm.LoggedUser.Rights = QStringLiteral("A");
+        TMyHelper& my = *dm.My;
+        TSampleData sample(dm, QCoreApplication::applicationDirPath() + QStringLiteral("/data/demo.sql"));
+        sample.LoadSampleData();
+
+        std::printf("== inserting %d entries\n", total);
+        dm.mc.execute(QStringLiteral("CREATE TABLE PlainWork LIKE Work"));
+        QElapsedTimer t;
+        t.start();
+        dm.mc.execute(
+            QStringLiteral("INSERT INTO PlainWork (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, DefTime,"
+                           " ExpTime, Productivity, Value, CMod) SELECT CURDATE() - INTERVAL (seq MOD 92) DAY,"
+                           " 1 + seq MOD 12, 'P', 1 + seq MOD 30, '00:10:00', 0.5, 10, '00:01:00', '00:10:00', 100,"
+                           " 5.0, 'M' FROM seq_1_to_%1")
+                .arg(total));
+        const double plain = seconds(t);
+        std::printf("plain INSERT ... SELECT:           %7.2f s, %9.0f rows/s\n", plain, total / plain);
+
+        t.restart();
+        const int inserted = sample.InsertRandomWork(total);
+        const double window = seconds(t);
+        std::printf("sample-data window's path:         %7.2f s, %9.0f rows/s (%d rows)\n", window, inserted / window,
+            inserted);
+        std::printf("window rate / plain rate: %.2f (goal: at least 0.50)\n", (inserted / window) / (total / plain));
+
+        std::printf("\n== deleting a month\n");
+        const QDate d2 = QDate::currentDate().addDays(-1);
+        const QDate d1 = d2.addDays(-30);
+        const QString where = QStringLiteral(" WHERE Date BETWEEN '%1' AND '%2'")
+                                  .arg(d1.toString(Qt::ISODate), d2.toString(Qt::ISODate));
+        // The same rows in both tables, so both deletions do the same work.
+        dm.mc.execute(QStringLiteral("TRUNCATE TABLE PlainWork"));
+        dm.mc.execute(QStringLiteral("INSERT INTO PlainWork SELECT * FROM Work"));
+        const qlonglong rows = my.Query(QStringLiteral("SELECT COUNT(*) FROM Work") + where).toLongLong();
+        t.restart();
+        dm.mc.execute(QStringLiteral("DELETE FROM PlainWork") + where);
+        const double plainDelete = seconds(t);
+        std::printf("plain DELETE:                      %7.2f s (%lld rows)\n", plainDelete, rows);
+        t.restart();
+        const int deleted = TMassDelete(dm).DeleteRange({d1, d2});
+        const double windowDelete = seconds(t);
+        std::printf("mass deletion's range path:        %7.2f s (%d rows)\n", windowDelete, deleted);
+        std::printf("range path / plain DELETE: %.2f (goal: at most 1.50)\n", windowDelete / plainDelete);
+        if (deleted != rows)
+            code = 1;
+        dm.mc.execute(QStringLiteral("DROP TABLE PlainWork"));
+    }
+    TEmbeddedServer::stop();
+    return code;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+/// The decorative pictures of the administration windows: a rounded tile in
+/// the program's colours with a symbol drawn on it, size × size pixels.
+QLabel* AdminPicture(QWidget* parent, const QString& objectName, const QString& symbol, int size = 128);
+/// A lowered panel (the frame of the explanation panels).
+QWidget* LoweredPanel(QWidget* parent, const QString& objectName);
+/// Makes the label's font smaller, one pixel at a time, until its widest line
+/// fits width: the texts are laid out for Tahoma, and where a wider face stands
+/// in the lines must still show whole and as they are broken.
+void FitTextLines(QLabel* label, int width);

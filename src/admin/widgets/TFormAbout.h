@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TUpdateChecker;
+
+/// The program's name and version, a contact link and the two update links.
+class TFormAbout : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFormAbout(QWidget* parent = nullptr);
+
+    QString ServerFolder = QStringLiteral("brenviks");
+
+    /// Prepares a checker the way both links use it; tests adjust it further.
+    std::function<void(TUpdateChecker&)> PrepareChecker;
+
+    void lCheckUpdateClick();
+    void lUpdateClick();
+    /// Progress of a download: the bar shows once bytes have arrived.
+    void FeedbackCont(qint64 i, qint64 cnt);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* link(const QString& name, const QString& text);
+    void setUpChecker(TUpdateChecker& checker);
+
+    QLabel* lProgram = nullptr;
+    QLabel* lversion = nullptr;
+    QLabel* lContact = nullptr;
+    QLabel* lCheckUpdate = nullptr;
+    QLabel* lUpdate = nullptr;
+    QPushButton* bOK = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+};
