@@ -45,8 +45,8 @@ int main(int argc, char* argv[])
 
     int code = 0;
     {
-        TStartUp startUp({QCoreApplication::applicationFilePath(), workFolder(),
-            QCoreApplication::arguments().mid(1), &LoginAtStartUp, {}, true, {}});
+        TStartUp startUp({QCoreApplication::applicationFilePath(), workFolder(), QCoreApplication::arguments().mid(1),
+            &LoginAtStartUp, {}, true, {}});
         code = startUp.Run();
     }
     TEmbeddedServer::stop();
