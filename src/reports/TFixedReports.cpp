@@ -117,7 +117,7 @@ QList<TFixedReports::TJob> TFixedReports::Jobs(
     return jobs;
 }
 
-TReportParams TFixedReports::commonParams()
+TReportHeaderValues TFixedReports::commonParams()
 {
     return {{u"Login"_s, m_dm.LoggedUser.Login},
         {u"DateTime"_s, m_dm.My->GetServerDateTime().toString(u"yyyy-MM-dd HH:mm"_s)}, {u"Company"_s, m_dm.Company}};

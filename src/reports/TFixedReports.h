@@ -57,7 +57,7 @@ public:
     TReportData Data(int kind, const TJob& job, const QDate& first, const QDate& last);
 
 private:
-    TReportParams commonParams();
+    TReportHeaderValues commonParams();
 
     TDM& m_dm;
 };

@@ -15,7 +15,7 @@ constexpr int kLeft = Qt::AlignLeft;
 constexpr int kRight = Qt::AlignRight;
 constexpr int kCentre = Qt::AlignHCenter;
 
-TReportBuilder::TBand footerOf(const TReportParams& params)
+TReportBuilder::TBand footerOf(const TReportHeaderValues& params)
 {
     return [params](TReportBuilder& b) { Footer(b, params); };
 }
@@ -27,7 +27,7 @@ TReportDocument RaportWykonaniaProduktu(const TReportData& data)
     const QList<TReportColumn> cols {{u"#"_s, 0.06, 0.24, kRight}, {u"Czynność"_s, 0.36, 2.34, kLeft},
         {u"Ilość"_s, 2.70, 0.63, kRight}, {u"Czas"_s, 3.40, 0.63, kRight}, {u"Z norm"_s, 4.15, 0.63, kRight},
         {u"Wydajność"_s, 4.90, 0.63, kCentre, kRight}, {u"Kwota"_s, 5.54, 0.83, kRight}};
-    const TReportParams& p = data.params;
+    const TReportHeaderValues& p = data.params;
     TReportBuilder b(
         [&](TReportBuilder& b) {
             if (b.PageIndex() == 0)
@@ -77,7 +77,7 @@ TReportDocument RaportWykonaniaSzczegolowy(const TReportData& data)
         {u"Z norm"_s, 3.52, 0.54, kRight}, {u"Stawka"_s, 4.16, 0.38, kRight}, {u"Ilość"_s, 4.65, 0.48, kRight},
         {u"Prod. [%]"_s, 5.43, 0.48, kCentre}, {u"Kwota"_s, 6.02, 0.48, kRight}};
     constexpr double kOpRow = 0.233;
-    const TReportParams& p = data.params;
+    const TReportHeaderValues& p = data.params;
     TReportBuilder b(
         [&](TReportBuilder& b) {
             TitleBlock(b, u"Raport wykonania produktu - szczegółowy"_s, p.value(u"Product"_s), RangeText(p), p);
@@ -142,7 +142,7 @@ TReportDocument RaportKartaProduktu(const TReportData& data)
 {
     const QList<TReportColumn> cols {{u"#"_s, 0.06, 0.24, kRight}, {u"Operacja"_s, 0.36, 2.34, kLeft},
         {u"Stawka"_s, 2.70, 0.63, kRight}, {u"Czas"_s, 3.40, 0.63, kRight}, {u"Kwota"_s, 5.54, 0.83, kRight}};
-    const TReportParams& p = data.params;
+    const TReportHeaderValues& p = data.params;
     TReportBuilder b(
         [&](TReportBuilder& b) {
             if (b.PageIndex() == 0)

@@ -11,7 +11,7 @@ struct TReportData
 {
     TResultSet rows;
     TResultSet detail;
-    TReportParams params;
+    TReportHeaderValues params;
     QString jobTitle;
 };
 

@@ -12,8 +12,8 @@ constexpr double kWidth = TReportDocument::kRegionWidth;
 
 } // namespace
 
-void TitleBlock(
-    TReportBuilder& b, const QString& title, const QString& line1, const QString& line2, const TReportParams& params)
+void TitleBlock(TReportBuilder& b, const QString& title, const QString& line1, const QString& line2,
+    const TReportHeaderValues& params)
 {
     b.Fill(0, kWidth, 0.2, kTitleGrey);
     b.Text(0.05, 4.5, 0.2, title, TReportFont::Of(10, true), Qt::AlignLeft);
@@ -41,7 +41,7 @@ void ColumnHeader(TReportBuilder& b, const QList<TReportColumn>& columns, double
     b.Advance(kHeaderHeight + 0.03);
 }
 
-void Footer(TReportBuilder& b, const TReportParams& params)
+void Footer(TReportBuilder& b, const TReportHeaderValues& params)
 {
     b.Rule(0, kWidth, 0.04);
     const QString stamp = params.value(u"DateTime"_s);
@@ -65,7 +65,7 @@ void Cell(TReportBuilder& b, const TReportColumn& column, const QString& text, d
     b.Text(column.left, column.width, height, text, TReportFont::Of(points, bold), column.align);
 }
 
-QString RangeText(const TReportParams& params)
+QString RangeText(const TReportHeaderValues& params)
 {
     return u"%1 do %2"_s.arg(params.value(u"Date1"_s), params.value(u"Date2"_s));
 }

@@ -9,7 +9,7 @@
 
 /// The named texts a printed report receives (Login, DateTime, Company,
 /// Worker, Date, Date1, Date2, Product, WorkTime, Standard, Division).
-using TReportParams = QHash<QString, QString>;
+using TReportHeaderValues = QHash<QString, QString>;
 
 /// One column of a layout: its label, place and width in inches and the
 /// alignment of its values (and of its label, when that differs).
@@ -37,22 +37,22 @@ const QColor kShade(240, 240, 240);
 /// The grey title bar with the title and "str. N z M", then the framed box:
 /// `line1` (worker or product; may be empty) and `line2` (date or range) in
 /// 9 pt bold, with the Company text right-aligned on the second line.
-void TitleBlock(
-    TReportBuilder& b, const QString& title, const QString& line1, const QString& line2, const TReportParams& params);
+void TitleBlock(TReportBuilder& b, const QString& title, const QString& line1, const QString& line2,
+    const TReportHeaderValues& params);
 /// Only "str. N z M", for the pages after the first of a layout whose title
 /// block is on the first page only.
 void PageCounterLine(TReportBuilder& b);
 /// The column labels with a rule under them.
 void ColumnHeader(TReportBuilder& b, const QList<TReportColumn>& columns, double points = 8, double from = 0);
 /// The page footer: rule, product banner, "Wykonał:" and "Data i czas:".
-void Footer(TReportBuilder& b, const TReportParams& params);
+void Footer(TReportBuilder& b, const TReportHeaderValues& params);
 /// The grey totals bar with a rule above; the caller then writes its sums.
 void TotalsBar(TReportBuilder& b, const QColor& color, double from = 0);
 /// A value in its column at the current line.
 void Cell(TReportBuilder& b, const TReportColumn& column, const QString& text, double points = 7, bool bold = false,
     double height = kRowHeight);
 /// A range as "first do last".
-QString RangeText(const TReportParams& params);
+QString RangeText(const TReportHeaderValues& params);
 /// The row background of alternating shading: the first row shaded.
 QColor Alternate(qsizetype row);
 

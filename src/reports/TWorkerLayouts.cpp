@@ -16,7 +16,7 @@ namespace {
 constexpr int kLeft = Qt::AlignLeft;
 constexpr int kRight = Qt::AlignRight;
 constexpr int kCentre = Qt::AlignHCenter;
-TReportBuilder::TBand footerOf(const TReportParams& params)
+TReportBuilder::TBand footerOf(const TReportHeaderValues& params)
 {
     return [params](TReportBuilder& b) { Footer(b, params); };
 }
@@ -28,7 +28,7 @@ TReportDocument RaportDziennyPracownika(const TReportData& data)
     const QList<TReportColumn> cols {{u"St."_s, 0.00, 0.16, kCentre}, {u"Produkt: Czynność"_s, 0.26, 2.44, kLeft},
         {u"Czas"_s, 2.70, 0.63, kRight}, {u"Ilość"_s, 3.33, 0.63, kRight}, {u"Stawka"_s, 3.96, 0.63, kRight},
         {u"Kwota"_s, 4.60, 0.63, kRight}, {u"Uwagi"_s, 5.33, 1.17, kLeft}};
-    const TReportParams& p = data.params;
+    const TReportHeaderValues& p = data.params;
     TReportBuilder b(
         [&](TReportBuilder& b) {
             if (b.PageIndex() == 0)
@@ -83,7 +83,7 @@ TReportDocument RaportMiesiecznyPracownika(const TReportData& data)
         {u"Produkt: Czynność"_s, 0.96, 2.44, kLeft}, {u"Czas"_s, 3.40, 0.63, kRight}, {u"Ilość"_s, 4.03, 0.43, kRight},
         {u"Stawka"_s, 4.46, 0.43, kRight}, {u"Kwota"_s, 4.90, 0.63, kRight}, {u"Uwagi"_s, 5.63, 0.87, kLeft}};
     const TReportColumn weekday {QString(), 0.66, 0.26, kCentre};
-    const TReportParams& p = data.params;
+    const TReportHeaderValues& p = data.params;
     TReportBuilder b(
         [&](TReportBuilder& b) {
             TitleBlock(b, u"Raport miesięczny pracownika"_s, p.value(u"Worker"_s), RangeText(p), p);
@@ -141,7 +141,7 @@ TReportDocument RaportDziennyZbiorczy(const TReportData& data)
     const QList<TReportColumn> cols {{u"Pracownik"_s, 0.26, 2.44, kLeft}, {u"Czas"_s, 2.70, 0.63, kRight},
         {u"Z norm"_s, 3.45, 0.63, kRight}, {u"Wydajność"_s, 4.20, 0.63, kCentre, kRight},
         {u"Kwota"_s, 4.84, 0.83, kRight}};
-    const TReportParams& p = data.params;
+    const TReportHeaderValues& p = data.params;
     TReportBuilder b(
         [&](TReportBuilder& b) {
             if (b.PageIndex() == 0)

@@ -30,7 +30,7 @@ TResultSet resultOf(const QStringList& names, const QList<QList<QVariant>>& rows
     return r;
 }
 
-TReportParams params()
+TReportHeaderValues params()
 {
     return {{u"Login"_s, u"kierownik"_s}, {u"DateTime"_s, u"2026-07-01 08:15"_s},
         {u"Company"_s, u"Zakład Stolarski Żuraw"_s}, {u"Date1"_s, u"2026-06-01"_s}, {u"Date2"_s, u"2026-06-30"_s}};
