@@ -1,4 +1,5 @@
 #include "../database/DataModuleFixture.h"
+#include "ErrorOf.h"
 #include "ScriptedDialogs.h"
 #include "admin/TSampleData.h"
 
@@ -29,7 +30,7 @@ private slots:
     void failingScriptLeavesNothing();
     void randomWork_data();
     void randomWork();
-    void randomWorkWithoutWorkersCountsWhatCame();
+    void randomWorkWithoutWorkersSaysWhy();
     void readOnlyOperatorInsertsNothing();
 
 private:
@@ -164,11 +165,12 @@ void TestSampleData::randomWork()
         f->my().Query(u"SELECT COUNT(*) FROM Work WHERE State <> 'P' OR Operation_ID IS NULL"_s).toLongLong(), 0LL);
 }
 
-void TestSampleData::randomWorkWithoutWorkersCountsWhatCame()
+void TestSampleData::randomWorkWithoutWorkersSaysWhy()
 {
     TRecordingProgress progress;
-    // Nothing to draw from: the routine inserts nothing and that is what is reported.
-    QCOMPARE(TSampleData(*f->dm, kDemo).InsertRandomWork(50), 0);
+    // Nothing to draw from: the routine refuses in Polish, nothing is inserted and the progress goes away.
+    const QString error = ErrorOf([this] { TSampleData(*f->dm, kDemo).InsertRandomWork(50); });
+    QVERIFY2(error.contains(u"brak aktywnego pracownika"_s), qPrintable(error));
     QCOMPARE(f->count(u"Work"_s), 0LL);
     QVERIFY(!progress.isVisible());
 }

@@ -308,7 +308,7 @@ void TestUpdateChecker::autoAsksAndOnlyUpdateAnswerUpdates()
     QString shown;
     checker->ShowChangesWindow = [&shown](const QString& text) { shown = text; };
     if (button == 0)
-        m_dialogs->answerNext(TModalResult::Cancel);
+        m_dialogs->answerNext(TModalResult::Close);
     else
         m_dialogs->answerButton(button);
     QVERIFY(checker->Auto(u"0.81"_s));
