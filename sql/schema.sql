@@ -210,9 +210,9 @@ CREATE FUNCTION SecToHMS(s BIGINT)
 RETURNS VARCHAR(24) CHARSET cp1250 COLLATE cp1250_polish_ci
 NO SQL
 DETERMINISTIC
-COMMENT 'sekundy jako tekst g:mm:ss bez górnej granicy'
+COMMENT 'sekundy jako tekst gg:mm:ss bez górnej granicy'
 RETURN IF(s IS NULL, NULL,
-          CONCAT(IF(s < 0, '-', ''), ABS(s) DIV 3600, ':',
+          CONCAT(IF(s < 0, '-', ''), IF(ABS(s) < 36000, '0', ''), ABS(s) DIV 3600, ':',
                  LPAD(ABS(s) DIV 60 MOD 60, 2, '0'), ':',
                  LPAD(ABS(s) MOD 60, 2, '0'))) $$
 

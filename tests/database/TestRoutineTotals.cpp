@@ -80,13 +80,13 @@ void TestRoutineTotals::secondsAsText_data()
 {
     QTest::addColumn<QVariant>("seconds");
     QTest::addColumn<QVariant>("text");
-    QTest::newRow("zero") << QVariant(0) << QVariant(u"0:00:00"_s);
-    QTest::newRow("under a minute") << QVariant(59) << QVariant(u"0:00:59"_s);
-    QTest::newRow("an hour") << QVariant(3600) << QVariant(u"1:00:00"_s);
+    QTest::newRow("zero") << QVariant(0) << QVariant(u"00:00:00"_s);
+    QTest::newRow("under a minute") << QVariant(59) << QVariant(u"00:00:59"_s);
+    QTest::newRow("an hour") << QVariant(3600) << QVariant(u"01:00:00"_s);
     QTest::newRow("last TIME value") << QVariant(3020399) << QVariant(u"838:59:59"_s);
     QTest::newRow("past the TIME range") << QVariant(3020400) << QVariant(u"839:00:00"_s);
     QTest::newRow("plant's month") << QVariant(qlonglong(7603200)) << QVariant(u"2112:00:00"_s);
-    QTest::newRow("negative") << QVariant(-61) << QVariant(u"-0:01:01"_s);
+    QTest::newRow("negative") << QVariant(-61) << QVariant(u"-00:01:01"_s);
     QTest::newRow("NULL") << QVariant() << QVariant();
 }
 

@@ -504,10 +504,10 @@ void TestStoredRoutines::workersSummary()
     // Time and norm time from piece-work only; the amount from every entry;
     // productivity = time / norm time in percent.
     const QList<QVariantList> expected {
-        {u"<ID 99>"_qs, u"0:15:00"_qs, u"0:15:00"_qs, 100.0, 7.5, 900, 900},
-        {u"Kowalski Jan"_qs, u"1:40:00"_qs, u"1:28:20"_qs, 113.21, 155.17, 6000, 5300},
-        {u"Łęcka Ewa"_qs, u"0:00:00"_qs, u"0:00:00"_qs, QVariant(), 0.0, 0, 0},
-        {u"Nowak Anna"_qs, u"0:10:00"_qs, u"0:07:30"_qs, 133.33, 53.75, 600, 450},
+        {u"<ID 99>"_qs, u"00:15:00"_qs, u"00:15:00"_qs, 100.0, 7.5, 900, 900},
+        {u"Kowalski Jan"_qs, u"01:40:00"_qs, u"01:28:20"_qs, 113.21, 155.17, 6000, 5300},
+        {u"Łęcka Ewa"_qs, u"00:00:00"_qs, u"00:00:00"_qs, QVariant(), 0.0, 0, 0},
+        {u"Nowak Anna"_qs, u"00:10:00"_qs, u"00:07:30"_qs, 133.33, 53.75, 600, 450},
     };
     QCOMPARE(set.rowCount(), expected.size());
     for (qsizetype r = 0; r < expected.size(); ++r) {
@@ -526,9 +526,9 @@ void TestStoredRoutines::productExecution()
     QCOMPARE(columnNames(set), columns);
     // Piece-work of any worker in the range; an operation nobody did still has its row.
     const QList<QVariantList> expected {
-        {u"Krzesło"_qs, 1, u"Cięcie"_qs, 45, u"1:15:00"_qs, u"1:07:30"_qs, 111.11, 33.75, 4500, 4050},
-        {u"Krzesło"_qs, 2, u"Szlifowanie"_qs, 200, u"0:20:00"_qs, u"0:23:20"_qs, 85.71, 4.67, 1200, 1400},
-        {u"Krzesło"_qs, 3, u"Pakowanie"_qs, 0, u"0:00:00"_qs, u"0:00:00"_qs, QVariant(), 0.0, 0, 0},
+        {u"Krzesło"_qs, 1, u"Cięcie"_qs, 45, u"01:15:00"_qs, u"01:07:30"_qs, 111.11, 33.75, 4500, 4050},
+        {u"Krzesło"_qs, 2, u"Szlifowanie"_qs, 200, u"00:20:00"_qs, u"00:23:20"_qs, 85.71, 4.67, 1200, 1400},
+        {u"Krzesło"_qs, 3, u"Pakowanie"_qs, 0, u"00:00:00"_qs, u"00:00:00"_qs, QVariant(), 0.0, 0, 0},
     };
     QCOMPARE(set.rowCount(), expected.size());
     for (qsizetype r = 0; r < expected.size(); ++r) {

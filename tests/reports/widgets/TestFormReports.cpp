@@ -344,10 +344,10 @@ void TestFormReports::copyAndCodePanel()
     QVERIFY(panel->isVisible());
     QCOMPARE(child<QPlainTextEdit>(u"mSQL"_s)->toPlainText(), u"CALL RaportWydajnosc(:d1,:d2)"_s);
     auto* body = child<QPlainTextEdit>(u"mBody"_s);
-    QVERIFY(body->toPlainText().contains(u"SEC_TO_TIME"_s));
+    QVERIFY(body->toPlainText().contains(u"SecToHMS"_s));
     body->selectAll();
     QTest::mouseClick(child<QPushButton>(u"bSQLCopy"_s), Qt::LeftButton);
-    QVERIFY(QApplication::clipboard()->text().contains(u"SEC_TO_TIME"_s));
+    QVERIFY(QApplication::clipboard()->text().contains(u"SecToHMS"_s));
     QTest::mouseClick(child<QPushButton>(u"bSQLClose"_s), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
 
