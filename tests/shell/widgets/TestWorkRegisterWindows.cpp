@@ -53,7 +53,8 @@ void TestWorkRegisterWindows::initTestCase()
     QVERIFY2(!dm->ErrorConnection, qPrintable(dm->ConnectionError));
     dm->My->Exec(u"INSERT INTO Worker (FirstName, LastName) VALUES ('Jan', 'Kowalski')"_s);
     dm->My->Exec(u"INSERT INTO Product (Name, Symbol) VALUES ('Stół', 'ST')"_s);
-    dm->My->Exec(u"DELETE FROM Param WHERE Symbol IN ('AskOnExit', 'FTR')"_s);
+    dm->My->Exec(u"DELETE FROM Param WHERE Symbol = 'AskOnExit'"_s);
+    dm->My->SetParamS(u"FTR"_s, u"N"_s); // not the first run: the welcome window stays closed
     dm->LoggedUser.Login = u"kowalski"_s;
     dm->LoggedUser.Rights = u"AU"_s;
     dm->ReconnectTables();
