@@ -3,9 +3,52 @@
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Digits that do not fit the pattern's placeholders, grouped the way the
+/// pattern groups its own: "# ##0" groups by three with a blank, so a million
+/// reads "1 234 567", not "1234 567". A pattern without an inner separator
+/// leaves them as one run.
+QString Grouped(const QString& overflow, const QString& intPattern)
+{
+    const auto isPlaceholder = [](QChar c) { return c == u'0' || c == u'#'; };
+    qsizetype first = 0;
+    while (first < intPattern.size() && !isPlaceholder(intPattern.at(first)))
+        ++first;
+    qsizetype last = intPattern.size() - 1;
+    while (last > first && !isPlaceholder(intPattern.at(last)))
+        --last;
+    qsizetype separator = last;
+    while (separator > first && isPlaceholder(intPattern.at(separator)))
+        --separator;
+    if (separator <= first)
+        return overflow;
+    const qsizetype groupSize = last - separator;
+    // The pattern's leftmost group is full when digits overflow it; they
+    // complete it to a whole group before the next separator.
+    qsizetype inGroup = 0;
+    while (first + inGroup < intPattern.size() && isPlaceholder(intPattern.at(first + inGroup)))
+        ++inGroup;
+    inGroup = std::min(inGroup, groupSize);
+    const QChar mark = intPattern.at(separator);
+    QString out;
+    for (qsizetype i = overflow.size() - 1; i >= 0; --i) {
+        if (inGroup == groupSize) {
+            out.prepend(mark);
+            inGroup = 0;
+        }
+        out.prepend(overflow.at(i));
+        ++inGroup;
+    }
+    return out;
+}
+
+} // namespace
 
 namespace TNumberFormat {
 
@@ -71,7 +114,7 @@ QString Format(double value, const QString& pattern, const QString& decimalPoint
         }
     }
     if (next >= 0)
-        out.insert(0, whole.left(next + 1));
+        out.insert(0, Grouped(whole.left(next + 1), intPattern));
     // Separators standing before the first digit, and those of unused placeholders.
     qsizetype firstDigit = 0;
     while (firstDigit < out.size() && !out.at(firstDigit).isDigit())

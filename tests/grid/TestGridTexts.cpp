@@ -37,7 +37,11 @@ void TestGridTexts::numberFormat_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("money small") << 5.54 << u"# ##0.00"_s << u"5,54"_s;
     QTest::newRow("money thousands") << 1234.5 << u"# ##0.00"_s << u"1 234,50"_s;
-    QTest::newRow("money beyond placeholders") << 1234567.891 << u"# ##0.00"_s << u"1234 567,89"_s;
+    QTest::newRow("money beyond placeholders") << 1234567.891 << u"# ##0.00"_s << u"1 234 567,89"_s;
+    QTest::newRow("billions beyond placeholders") << 1234567890.0 << u"# ##0"_s << u"1 234 567 890"_s;
+    QTest::newRow("full leftmost group overflows") << 1234567.0 << u"### ##0"_s << u"1 234 567"_s;
+    QTest::newRow("negative beyond placeholders") << -12345678.0 << u"# ##0"_s << u"-12 345 678"_s;
+    QTest::newRow("no separator to group by") << 1234567.0 << u"##0"_s << u"1234567"_s;
     QTest::newRow("footer millions") << 1234567.891 << u"# ### ##0.00"_s << u"1 234 567,89"_s;
     QTest::newRow("zero money") << 0.0 << u"# ##0.00"_s << u"0,00"_s;
     QTest::newRow("below one") << 0.5 << u"# ##0.00"_s << u"0,50"_s;

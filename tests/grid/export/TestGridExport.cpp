@@ -170,9 +170,9 @@ void TestGridExport::displayText_data()
     QTest::newRow("null") << real << money << QVariant() << QString();
     // The grid's patterns copy the blank where it stands, as the old grid did,
     // so "# ##0.00" groups only the last thousand; the report sums have room for more.
-    QTest::newRow("money with thousands") << real << money << QVariant(1234567.891) << u"1234 567,89"_s;
+    QTest::newRow("money with thousands") << real << money << QVariant(1234567.891) << u"1 234 567,89"_s;
     QTest::newRow("money below a thousand") << real << money << QVariant(999.994) << u"999,99"_s;
-    QTest::newRow("money rounds up into a new group") << real << money << QVariant(999999.999) << u"1000 000,00"_s;
+    QTest::newRow("money rounds up into a new group") << real << money << QVariant(999999.999) << u"1 000 000,00"_s;
     QTest::newRow("negative money") << real << money << QVariant(-1234.5) << u"-1 234,50"_s;
     QTest::newRow("negative that rounds to zero has no sign") << real << money << QVariant(-0.001) << u"0,00"_s;
     QTest::newRow("plain two decimals") << real << u"0.00"_s << QVariant(1234.5) << u"1234,50"_s;
@@ -252,11 +252,11 @@ void TestGridExport::html()
 
     const QList<QStringList> expected = {
         {u"Nazwisko i imię"_s, u"Ilość"_s, u"Kwota <zł>"_s, u"Data"_s, u"Czas"_s, u"Aktywny"_s, u"Uwagi"_s},
-        {u"Żółć Gęślą Jaźń"_s, u"1 234"_s, u"1234 567,89"_s, u"2013-05-15"_s, u"07:30:15"_s, u"Tak"_s,
+        {u"Żółć Gęślą Jaźń"_s, u"1 234"_s, u"1 234 567,89"_s, u"2013-05-15"_s, u"07:30:15"_s, u"Tak"_s,
             u"zażółć gęślą jaźń"_s},
         {u"<b>Tom & \"Jerry\"</b>"_s, u"-5"_s, u"-0,50"_s, u"1899-12-31"_s, u"00:00:00"_s, u"Nie"_s, u"dwie\nlinie"_s},
         {u"Pusty"_s, {}, {}, {}, {}, {}, {}},
-        {u"Długi tekst ponad szerokość kolumny"_s, u"7"_s, u"1000 000,00"_s, u"2000-02-29"_s, u"23:59:59"_s, u"Tak"_s,
+        {u"Długi tekst ponad szerokość kolumny"_s, u"7"_s, u"1 000 000,00"_s, u"2000-02-29"_s, u"23:59:59"_s, u"Tak"_s,
             u"'apostrof'"_s},
     };
     const QJsonArray rows = page.value(u"rows").toArray();
@@ -391,10 +391,10 @@ void TestGridExport::textIsLaidOutInColumns()
     const QString expected
         = u"\uFEFF"_s
           u"Nazwisko i imię         Ilość   Kwota <zł> Data       Czas     Aktywny Uwagi\r\n"
-          u"Żółć Gęślą Jaźń         1 234  1234 567,89 2013-05-15 07:30:15 Tak     zażółć gęślą jaźń\r\n"
+          u"Żółć Gęślą Jaźń         1 234 1 234 567,89 2013-05-15 07:30:15 Tak     zażółć gęślą jaźń\r\n"
           u"<b>Tom & \"Jerry\"</b>       -5        -0,50 1899-12-31 00:00:00 Nie     dwie  linie\r\n"
           u"Pusty\r\n"
-          u"Długi tekst ponad szerokość kolumny        7  1000 000,00 2000-02-29 23:59:59 Tak     'apostrof'\r\n"_s;
+          u"Długi tekst ponad szerokość kolumny        7 1 000 000,00 2000-02-29 23:59:59 Tak     'apostrof'\r\n"_s;
     QCOMPARE(bytes, expected.toUtf8());
 }
 

@@ -323,8 +323,8 @@ void TestDataGrid::footerSums()
     QCOMPARE(grid->footerText(u"ID"_s), u"1500"_s);
     QCOMPARE(grid->footerText(u"Time"_s), u"1512:30:00"_s); // 1500 × 1:00:30
     QCOMPARE(grid->footerText(u"Value"_s), u"1 688 625,00"_s); // 1.5 × 1500 × 1501 / 2
-    // "# ###" has room for one group; further digits stand before it.
-    QCOMPARE(grid->footerText(u"Quantity"_s), u"1125 750"_s);
+    // "# ###" has room for two groups; further digits are grouped the same way.
+    QCOMPARE(grid->footerText(u"Quantity"_s), u"1 125 750"_s);
     QCOMPARE(grid->footerText(u"Info"_s), QString());
 
     // A post refreshes them.
