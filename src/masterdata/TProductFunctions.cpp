@@ -6,8 +6,8 @@
 #include "common/Progress.h"
 #include "database/TDM.h"
 #include "database/TRights.h"
+#include "database/TTransaction.h"
 #include "masterdata/MasterDataEdits.h"
-#include "masterdata/TDbTransaction.h"
 
 #include <cmath>
 
@@ -53,7 +53,7 @@ qlonglong TProductFunctions::CopyFocusedProduct()
     TRights::RequireWrite(m_dm.LoggedUser);
     const qlonglong id = focusedProduct();
     // The copy's product row and its operations are made together or not at all.
-    TDbTransaction transaction(*m_dm.My);
+    TTransaction transaction(m_dm.mc);
     const QVariant copy = m_dm.My->Call(u"CopyProduct"_s, {id});
     transaction.Commit();
     if (copy.isNull())
@@ -89,7 +89,7 @@ void TProductFunctions::DeleteProductWithOperations(qlonglong productID)
 {
     TRights::RequireWrite(m_dm.LoggedUser);
     // Operations without their product would linger unseen and unusable.
-    TDbTransaction transaction(*m_dm.My);
+    TTransaction transaction(m_dm.mc);
     m_dm.My->Exec(u"DELETE FROM Operation WHERE Product_ID = :id"_s, {{u"id"_s, productID}});
     m_dm.My->Exec(u"DELETE FROM Product WHERE ID = :id"_s, {{u"id"_s, productID}});
     transaction.Commit();

@@ -6,8 +6,8 @@
 #include "common/Progress.h"
 #include "database/TDM.h"
 #include "database/TRights.h"
+#include "database/TTransaction.h"
 #include "masterdata/MasterDataEdits.h"
-#include "masterdata/TDbTransaction.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +69,7 @@ int TWorkerFunctions::RenumberWorkers()
 int TWorkerFunctions::RenumberInTransaction()
 {
     TRights::RequireWrite(m_dm.LoggedUser);
-    TDbTransaction transaction(*m_dm.My);
+    TTransaction transaction(m_dm.mc);
     const int n = m_dm.RenumWorkers();
     transaction.Commit();
     return n;
