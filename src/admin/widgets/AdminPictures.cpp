@@ -2,6 +2,7 @@
 
 #include "common/widgets/ShellLook.h"
 
+#include <QBoxLayout>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -58,4 +59,21 @@ void FitTextLines(QLabel* label, int width)
     while (font.pixelSize() > 9 && widest(font) > width)
         font.setPixelSize(font.pixelSize() - 1);
     label->setFont(font);
+}
+
+QHBoxLayout* ExplanationPanel(QWidget* parent, const QString& pictureName, const QString& symbol, QWidget** panel)
+{
+    *panel = LoweredPanel(parent, QStringLiteral("pTop"));
+    auto* row = new QHBoxLayout(*panel);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->addWidget(AdminPicture(*panel, pictureName, symbol), 0, Qt::AlignTop);
+    return row;
+}
+
+QLabel* ExplanationText(QWidget* panel, const QString& text)
+{
+    auto* label = new QLabel(text, panel);
+    label->setFont(TahomaFont(13));
+    FitTextLines(label, 470);
+    return label;
 }

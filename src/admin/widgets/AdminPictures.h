@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
 class QWidget;
 
@@ -14,3 +15,10 @@ QWidget* LoweredPanel(QWidget* parent, const QString& objectName);
 /// fits width: the texts are laid out for Tahoma, and where a wider face stands
 /// in the lines must still show whole and as they are broken.
 void FitTextLines(QLabel* label, int width);
+/// The explanation panel that heads the sample-data, deletion and welcome
+/// windows: a lowered panel with the picture on the left and the text beside it
+/// in the panel's 13-pixel face, fitted to its 470 pixels. Returns the panel's
+/// row, where the caller adds the text (and whatever goes with it).
+QHBoxLayout* ExplanationPanel(QWidget* parent, const QString& pictureName, const QString& symbol, QWidget** panel);
+/// The text of an explanation panel, broken where `text` breaks.
+QLabel* ExplanationText(QWidget* panel, const QString& text);

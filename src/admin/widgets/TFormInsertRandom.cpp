@@ -29,22 +29,18 @@ TFormInsertRandom::TFormInsertRandom(TDM& dm, const QString& scriptFile, QWidget
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    QWidget* top = LoweredPanel(this, u"pTop"_s);
-    auto* topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(6, 6, 6, 6);
-    topRow->addWidget(AdminPicture(top, u"imgSample"_s, u"+"_s), 0, Qt::AlignTop);
-    auto* text = new QLabel(u"W celu sprawdzenia możliwości programu można wprowadzić do niego\n"
-                            u"przykładowe dane. Dane te obejmują:\n"
-                            u"\n"
-                            u"  •  pracowników\n"
-                            u"  •  produkty, czynności, stawki\n"
-                            u"  •  wykonaną pracę\n"
-                            u"\n"
-                            u"Proces wstawiania danych może potrwać kilka minut.\n"
-                            u"Podczas dalszej pracy można te dane usunąć odpowiednią opcją z menu."_s,
-        top);
-    text->setFont(TahomaFont(13));
-    FitTextLines(text, 470);
+    QWidget* top = nullptr;
+    QHBoxLayout* topRow = ExplanationPanel(this, u"imgSample"_s, u"+"_s, &top);
+    QLabel* text = ExplanationText(top,
+        u"W celu sprawdzenia możliwości programu można wprowadzić do niego\n"
+        u"przykładowe dane. Dane te obejmują:\n"
+        u"\n"
+        u"  •  pracowników\n"
+        u"  •  produkty, czynności, stawki\n"
+        u"  •  wykonaną pracę\n"
+        u"\n"
+        u"Proces wstawiania danych może potrwać kilka minut.\n"
+        u"Podczas dalszej pracy można te dane usunąć odpowiednią opcją z menu."_s);
     topRow->addWidget(text, 1);
     layout->addWidget(top);
 

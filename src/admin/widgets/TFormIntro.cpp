@@ -51,24 +51,20 @@ TFormIntro::TFormIntro(TFormSettings* settings, TFormInsertRandom* insertRandom,
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    QWidget* top = LoweredPanel(this, u"pTop"_s);
-    auto* topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(6, 6, 6, 6);
-    topRow->addWidget(AdminPicture(top, u"imgWelcome"_s, u"B"_s), 0, Qt::AlignTop);
-    auto* text = new QLabel(u"Witamy Państwa w programie Brenvik S.\n"
-                            u"\n"
-                            u"Wykryto pierwsze uruchomienie programu.\n"
-                            u"Przyciski znajdujące się na dole tego okienka pozwalają na zmianę \n"
-                            u"domyślnych ustawień programu.\n"
-                            u"\n"
-                            u"Można je od razu zmienić, lub wywołać w przyszłości z odpowiednich \n"
-                            u"opcji w menu.\n"
-                            u"\n"
-                            u"Życzymy owocnej i bezproblemowej pracy z programem. "_s,
-        top);
+    QWidget* top = nullptr;
+    QHBoxLayout* topRow = ExplanationPanel(this, u"imgWelcome"_s, u"B"_s, &top);
+    QLabel* text = ExplanationText(top,
+        u"Witamy Państwa w programie Brenvik S.\n"
+        u"\n"
+        u"Wykryto pierwsze uruchomienie programu.\n"
+        u"Przyciski znajdujące się na dole tego okienka pozwalają na zmianę \n"
+        u"domyślnych ustawień programu.\n"
+        u"\n"
+        u"Można je od razu zmienić, lub wywołać w przyszłości z odpowiednich \n"
+        u"opcji w menu.\n"
+        u"\n"
+        u"Życzymy owocnej i bezproblemowej pracy z programem. "_s);
     text->setObjectName(u"lWelcome"_s);
-    text->setFont(TahomaFont(13));
-    FitTextLines(text, 470);
     auto* textColumn = new QVBoxLayout;
     textColumn->addWidget(text);
     auto* signature = new QLabel(u"Autorzy."_s, top);

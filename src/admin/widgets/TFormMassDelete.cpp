@@ -43,20 +43,16 @@ TFormMassDelete::TFormMassDelete(TDM& dm, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    QWidget* top = LoweredPanel(this, u"pTop"_s);
-    auto* topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(6, 6, 6, 6);
-    topRow->addWidget(AdminPicture(top, u"imgDelete"_s, u"✖"_s), 0, Qt::AlignTop);
-    auto* text = new QLabel(u"Operacja usunięcia danych pozwala na rozpoczęcie pracy z pustą bazą.\n"
-                            u"M.in. można w ten sposób usunąć wprowadzone wcześniej dane \n"
-                            u"demonstracyjne.\n"
-                            u"\n"
-                            u"Ze względu na powiązania między tabelami program nie pozwoli \n"
-                            u"na usunięcie tabeli pracowników lub produktów bez wcześniejszego\n"
-                            u"usunięcia wszystkich danych z tabeli pracy akordowej."_s,
-        top);
-    text->setFont(TahomaFont(13));
-    FitTextLines(text, 470);
+    QWidget* top = nullptr;
+    QHBoxLayout* topRow = ExplanationPanel(this, u"imgDelete"_s, u"✖"_s, &top);
+    QLabel* text = ExplanationText(top,
+        u"Operacja usunięcia danych pozwala na rozpoczęcie pracy z pustą bazą.\n"
+        u"M.in. można w ten sposób usunąć wprowadzone wcześniej dane \n"
+        u"demonstracyjne.\n"
+        u"\n"
+        u"Ze względu na powiązania między tabelami program nie pozwoli \n"
+        u"na usunięcie tabeli pracowników lub produktów bez wcześniejszego\n"
+        u"usunięcia wszystkich danych z tabeli pracy akordowej."_s);
     topRow->addWidget(text, 1);
     layout->addWidget(top);
 
