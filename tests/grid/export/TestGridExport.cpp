@@ -86,6 +86,21 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+/// One row per export format, for the tests every format must pass alike.
+void addFormatRows()
+{
+    QTest::addColumn<int>("format");
+    for (int format = 1; format <= kExportFormatCount; ++format)
+        QTest::newRow(qPrintable(ExportExtension(TExportFormat(format)))) << format;
+}
+
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -525,9 +540,7 @@ void TestGridExport::unwritableTarget()
 
 void TestGridExport::failedExportKeepsTheOldFile_data()
 {
-    QTest::addColumn<int>("format");
-    for (int format = 1; format <= kExportFormatCount; ++format)
-        QTest::newRow(qPrintable(ExportExtension(TExportFormat(format)))) << format;
+    addFormatRows();
 }
 
 void TestGridExport::failedExportKeepsTheOldFile()
@@ -535,10 +548,7 @@ void TestGridExport::failedExportKeepsTheOldFile()
     QFETCH(int, format);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"wyniki"_s + ExportExtension(TExportFormat(format)));
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("poprzedni eksport");
-    old.close();
+    writeFile(path, "poprzedni eksport");
     // The rows stop with an error half way, as a lost connection would.
     const TExportTable broken(sampleColumns(), [](const TExportTable::TRowVisitor& visit) {
         for (const QList<QVariant>& row : sampleRows())
@@ -559,9 +569,7 @@ void TestGridExport::failedExportKeepsTheOldFile()
 
 void TestGridExport::readOnlyTargetIsRefused_data()
 {
-    QTest::addColumn<int>("format");
-    for (int format = 1; format <= kExportFormatCount; ++format)
-        QTest::newRow(qPrintable(ExportExtension(TExportFormat(format)))) << format;
+    addFormatRows();
 }
 
 void TestGridExport::readOnlyTargetIsRefused()
@@ -569,10 +577,8 @@ void TestGridExport::readOnlyTargetIsRefused()
     QFETCH(int, format);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"zablokowany"_s + ExportExtension(TExportFormat(format)));
+    writeFile(path, "tylko do odczytu");
     QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("tylko do odczytu");
-    old.close();
     QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     // Every format refuses alike, even for root, and leaves nothing beside it.
     QCOMPARE(ErrorOf([&] { ExportTableToFile(sampleTable(), path, TExportFormat(format)); }),
