@@ -80,7 +80,10 @@ TFormMessageDialog::TFormMessageDialog(const TDialogRequest& request, QWidget* p
     messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     messageArea->setWidgetResizable(true);
     messageArea->setWidget(message);
+    // The scroll area makes its widget fill its own background, which would
+    // otherwise take the program's cream window colour.
     PaintBackground(messageArea->viewport(), Qt::white);
+    PaintBackground(message, Qt::white);
     texts->addWidget(messageArea, 1);
 
     auto* footerStrip = new QWidget(this);

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -278,9 +279,24 @@ void TestFormMessageDialog::windowLayout()
     QFETCH(QString, title);
     QFETCH(QStringList, captions);
 
+    // The program's own windows are cream; the dialog must still be white throughout.
+    const QPalette programPalette = QApplication::palette();
+    QPalette cream = programPalette;
+    cream.setColor(QPalette::Window, QColor(0xEF, 0xE4, 0xD2));
+    QApplication::setPalette(cream);
+    // A style sheet of any content changes how palettes reach the children.
+    qApp->setStyleSheet(u"QGroupBox { font-weight: bold; }"_s);
+    const auto restorePalette = qScopeGuard([&] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(programPalette);
+    });
+
     TFormMessageDialog dialog(MessageDialogRequest(kind, kMessage, kFooter, passed), m_mainWindow.get());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage shown = dialog.grab().toImage();
+    for (const QPoint at : {QPoint(100, 10), QPoint(110, 80), QPoint(440, 60)})
+        QCOMPARE(shown.pixelColor(at * shown.devicePixelRatio()), QColor(Qt::white));
 
     QCOMPARE(dialog.windowTitle(), title);
     QCOMPARE(dialog.size(), QSize(472, 161));
