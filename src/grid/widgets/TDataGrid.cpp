@@ -39,7 +39,7 @@ TDataGrid::TDataGrid(QWidget* parent)
     m_footerTimer->setObjectName(u"footerTimer"_s);
 
     auto* searchLayout = new QHBoxLayout(m_searchPanel);
-    searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->setContentsMargins(4, 2, 2, 2);
     searchLayout->addWidget(m_searchLabel);
     searchLayout->addWidget(m_searchBox, 1);
     m_searchPanel->hide();
