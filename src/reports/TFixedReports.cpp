@@ -180,7 +180,8 @@ TReportData TFixedReports::Data(int kind, const TJob& job, const QDate& first, c
     return data;
 }
 
-TReportDocument TFixedReports::Build(int kind, const TJob& job, const QDate& first, const QDate& last)
+TReportDocument TFixedReports::Build(
+    int kind, const TJob& job, const QDate& first, const QDate& last, TReportProgress* progress)
 {
-    return TReportLayouts::Build(Kind(kind).layout, Data(kind, job, first, last));
+    return TReportLayouts::Build(Kind(kind).layout, Data(kind, job, first, last), progress);
 }

@@ -48,6 +48,25 @@ TReportData collective(int count)
         {}, params(), u"Raport dzienny zbiorczy"_s};
 }
 
+/// Records the pages it hears of and stops (TAbort) at a chosen one.
+class TRecordedProgress : public TReportProgress
+{
+public:
+    QStringList heard;
+    QString stopAt; ///< e.g. "print 2"
+
+    void Preparing(qsizetype page) override { hear(u"prepare %1"_s.arg(page)); }
+    void Printing(qsizetype page) override { hear(u"print %1"_s.arg(page)); }
+
+private:
+    void hear(const QString& what)
+    {
+        heard << what;
+        if (what == stopAt)
+            throw TAbort();
+    }
+};
+
 } // namespace
 
 class TestReportEngine : public QObject
@@ -153,6 +172,50 @@ private slots:
             QCOMPARE(all.count(u"Pracownik ą%1"_s.arg(i, 3, 10, QChar(u'0'))), 1);
         const QString totals = PdfText::Simplified(pages.last());
         QVERIFY2(totals.contains(u"200 200:00:00 200:00:00 2 000,00 zł"_s), qPrintable(totals));
+    }
+
+    // Every page is announced as it is laid out and again as it is painted.
+    void progressHearsEveryPage()
+    {
+        QTemporaryDir dir;
+        TRecordedProgress progress;
+        const TReportDocument doc = TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(150), &progress);
+        QCOMPARE(doc.pages.size(), 3);
+        TReportRenderer::WritePdf({doc}, dir.filePath(u"r.pdf"_s), &progress);
+        QCOMPARE(progress.heard,
+            QStringList({u"prepare 1"_s, u"prepare 2"_s, u"prepare 3"_s, u"print 1"_s, u"print 2"_s, u"print 3"_s}));
+        QCOMPARE(PdfText::Pages(dir.filePath(u"r.pdf"_s)).size(), 3);
+    }
+
+    // A stop while the file is written leaves the report that was there before
+    // untouched and no half-written file beside it.
+    void stopWhilePrintingKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"r.pdf"_s);
+        TReportRenderer::WritePdf({TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(2))}, pdf);
+        const QByteArray before = [&] {
+            QFile f(pdf);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        TRecordedProgress progress;
+        progress.stopAt = u"print 2"_s;
+        QVERIFY_THROWS_EXCEPTION(TAbort,
+            TReportRenderer::WritePdf(
+                {TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(150))}, pdf, &progress));
+        QCOMPARE(progress.heard.last(), u"print 2"_s);
+        QFile after(pdf);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"r.pdf"_s});
+    }
+
+    void stopWhilePreparingMakesNoDocument()
+    {
+        TRecordedProgress progress;
+        progress.stopAt = u"prepare 2"_s;
+        QVERIFY_THROWS_EXCEPTION(TAbort, TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(150), &progress));
+        QCOMPARE(progress.heard, QStringList({u"prepare 1"_s, u"prepare 2"_s}));
     }
 
     void unknownLayoutIsMissingReport()

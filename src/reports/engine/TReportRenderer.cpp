@@ -130,21 +130,32 @@ void PaintPage(QPainter& painter, const TReportDocument& doc, qsizetype page, do
     painter.restore();
 }
 
-void Paint(const QList<TReportDocument>& docs, QPagedPaintDevice& device)
+void Paint(const QList<TReportDocument>& docs, QPagedPaintDevice& device, TReportProgress* progress,
+    const std::function<void()>& discard)
 {
     QPainter painter;
     if (!painter.begin(&device))
         throw TError(u"Nie można rozpocząć wydruku raportu."_s);
     const double dpiX = device.logicalDpiX();
     const double dpiY = device.logicalDpiY();
-    bool first = true;
+    qsizetype painted = 0;
     for (const TReportDocument& doc : docs) {
         for (qsizetype page = 0; page < doc.pages.size(); ++page) {
-            if (!first && !device.newPage()) {
+            if (progress) {
+                try {
+                    progress->Printing(painted + 1);
+                } catch (...) {
+                    if (discard)
+                        discard();
+                    painter.end();
+                    throw;
+                }
+            }
+            if (painted > 0 && !device.newPage()) {
                 painter.end();
                 throw TError(u"Nie można dodać strony do wydruku raportu."_s);
             }
-            first = false;
+            ++painted;
             PaintPage(painter, doc, page, dpiX, dpiY);
         }
     }
@@ -152,7 +163,7 @@ void Paint(const QList<TReportDocument>& docs, QPagedPaintDevice& device)
         throw TError(u"Nie można zakończyć wydruku raportu."_s);
 }
 
-void WritePdf(const QList<TReportDocument>& docs, const QString& fileName)
+void WritePdf(const QList<TReportDocument>& docs, const QString& fileName, TReportProgress* progress)
 {
     const QString shown = QFileInfo(fileName).absoluteFilePath();
     if (fileName.isEmpty())
@@ -167,7 +178,7 @@ void WritePdf(const QList<TReportDocument>& docs, const QString& fileName)
         writer.setCreator(u"Brenvik S"_s);
         writer.setTitle(docs.isEmpty() ? QString() : docs.first().jobTitle);
         try {
-            Paint(docs, writer);
+            Paint(docs, writer, progress);
         } catch (...) {
             file.cancelWriting();
             throw;
