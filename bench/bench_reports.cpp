@@ -1,7 +1,8 @@
 // Figures for the fixed reports at a large entry count: the monthly report of
 // a worker (kind 2) for 100 workers as one PDF, and the collective report
 // (kind 3) over a year, each against the time of its SQL alone in the same run.
-//   bench_reports [entries]   (default 1000000)
+//   bench_reports [entries] [folder]   (default 1000000; the PDFs are kept in
+//   folder when one is named, e.g. to compare their text between versions)
 #include "database/TDM.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
@@ -10,6 +11,7 @@
 #include "reports/engine/TReportRenderer.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -72,8 +74,9 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int entries = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir dir;
-    TEmbeddedServer::start(dir.path());
+    QTemporaryDir temporary;
+    const QDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path());
+    TEmbeddedServer::start(temporary.path());
     TConnectionSettings settings;
     settings.kind = TConnectionSettings::Kind::Embedded;
     {
