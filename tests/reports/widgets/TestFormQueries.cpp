@@ -1,3 +1,5 @@
+// Runs on the embedded database and again on the MariaDB server (@server).
+
 #include "../ReportFixtures.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedFileDialogs.h"

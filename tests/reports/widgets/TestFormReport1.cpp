@@ -1,6 +1,7 @@
 // The fixed-reports window as a clerk drives it, on the real database: kinds,
 // captions and lists, the ticked workers or products, the order of the
 // reports and their log lines, the warnings and the future-date question.
+// Runs on the embedded database and again on the MariaDB server (@server).
 
 #include "../ReportFixture.h"
 #include "ModalSteps.h"
