@@ -55,6 +55,10 @@ public:
     /// (TDbError); progress (may be null) hears of every page and may stop (TAbort).
     TReportDocument Build(
         int kind, const TJob& job, const QDate& first, const QDate& last, TReportProgress* progress = nullptr);
+    /// The reports of a run into one PDF file, laid out and painted side by
+    /// side (TReportPdfStream); returns how many. The file is written only
+    /// when all of them are; errors throw (TError, TDbError).
+    int WritePdf(int kind, const QList<qlonglong>& ids, const QDate& first, const QDate& last, const QString& fileName);
     /// The data of a job without laying it out (for tests and benchmarks).
     TReportData Data(int kind, const TJob& job, const QDate& first, const QDate& last);
 

@@ -6,6 +6,7 @@
 #include "common/Errors.h"
 #include "reports/TReportLayouts.h"
 #include "reports/engine/TReportFormat.h"
+#include "reports/engine/TReportPdfStream.h"
 #include "reports/engine/TReportRenderer.h"
 
 #include <QDir>
@@ -216,6 +217,45 @@ private slots:
         progress.stopAt = u"prepare 2"_s;
         QVERIFY_THROWS_EXCEPTION(TAbort, TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(150), &progress));
         QCOMPARE(progress.heard, QStringList({u"prepare 1"_s, u"prepare 2"_s}));
+    }
+
+    // Reports streamed into one file read back exactly as the same reports
+    // written at once.
+    void streamWritesWhatWritePdfWrites()
+    {
+        QTemporaryDir dir;
+        const QList<TReportDocument> docs {TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(150)),
+            TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(2)),
+            TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(70))};
+        TReportRenderer::WritePdf(docs, dir.filePath(u"razem.pdf"_s));
+        {
+            TReportPdfStream stream(dir.filePath(u"strumien.pdf"_s));
+            for (const TReportDocument& doc : docs)
+                stream.Add(doc);
+            QVERIFY(!QFile::exists(dir.filePath(u"strumien.pdf"_s)));
+            stream.Finish();
+        }
+        const QStringList pages = PdfText::Pages(dir.filePath(u"strumien.pdf"_s));
+        QCOMPARE(pages.size(), 3 + 1 + 2);
+        QCOMPARE(pages, PdfText::Pages(dir.filePath(u"razem.pdf"_s)));
+        QVERIFY(pages[3].contains(u"str. 1 z 1"_s));
+    }
+
+    // A stream dropped before Finish (a report failed on the way) leaves the
+    // older file as it was and nothing beside it.
+    void unfinishedStreamLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"r.pdf"_s);
+        TReportRenderer::WritePdf({TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(2))}, pdf);
+        const QStringList before = PdfText::Pages(pdf);
+        {
+            TReportPdfStream stream(pdf);
+            stream.Add(TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(150)));
+        }
+        QCOMPARE(PdfText::Pages(pdf), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"r.pdf"_s});
+        QVERIFY_THROWS_EXCEPTION(TError, TReportPdfStream(dir.filePath(u"brak/r.pdf"_s)));
     }
 
     void unknownLayoutIsMissingReport()

@@ -49,7 +49,9 @@ QRectF mergedFill(const QList<TReportItem>& items, qsizetype& i)
     return rect;
 }
 
-void paintPage(
+} // namespace
+
+void PaintPage(
     QPainter& painter, TReportTextCache& texts, const TReportDocument& doc, qsizetype page, double dpiX, double dpiY)
 {
     const auto toDevice = [&](const QRectF& r) {
@@ -120,13 +122,11 @@ void paintPage(
     }
 }
 
-} // namespace
-
 void PaintPage(QPainter& painter, const TReportDocument& doc, qsizetype page, double dpiX, double dpiY)
 {
     TReportTextCache texts(painter.device());
     painter.save();
-    paintPage(painter, texts, doc, page, dpiX, dpiY);
+    PaintPage(painter, texts, doc, page, dpiX, dpiY);
     painter.restore();
 }
 
@@ -158,7 +158,7 @@ void Paint(const QList<TReportDocument>& docs, QPagedPaintDevice& device, TRepor
                 throw TError(u"Nie można dodać strony do wydruku raportu."_s);
             }
             ++painted;
-            paintPage(painter, texts, doc, page, dpiX, dpiY);
+            PaintPage(painter, texts, doc, page, dpiX, dpiY);
         }
     }
     if (!painter.end())

@@ -10,6 +10,7 @@
 
 class QPainter;
 class QPagedPaintDevice;
+class TReportTextCache;
 
 /// Paints laid-out reports. Every output (PDF file, printer, preview) goes
 /// through PaintPage, so they all show the same thing.
@@ -18,6 +19,10 @@ namespace TReportRenderer {
 /// Paints one page with the painter's origin at the paper's top left corner,
 /// dpiX/dpiY device pixels to the inch. Fonts follow the painter's device.
 void PaintPage(QPainter& painter, const TReportDocument& doc, qsizetype page, double dpiX, double dpiY);
+/// The same with the fonts and shaped texts of a whole run, made for the
+/// painter's device.
+void PaintPage(
+    QPainter& painter, TReportTextCache& texts, const TReportDocument& doc, qsizetype page, double dpiX, double dpiY);
 
 /// Paints the reports one after another on a paged device (a printer, a PDF
 /// writer) whose margins are zero. Throws TError when painting cannot begin.
