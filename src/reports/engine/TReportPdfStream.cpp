@@ -67,6 +67,8 @@ void TReportPdfStream::Add(TReportDocument doc)
 
 void TReportPdfStream::Finish()
 {
+    if (!m_thread)
+        return;
     stop(false);
     if (m_error) {
         m_file->cancelWriting();

@@ -27,6 +27,8 @@ QPageLayout a4Layout()
 /// Runs of fills of one colour, one under the other with only texts between
 /// them (the shading of consecutive rows), are painted as one rectangle: the
 /// picture is the same and the PDF holds one path instead of one per row.
+/// Returns the rectangle of the run that starts at item i and moves i to the
+/// run's last fill.
 QRectF mergedFill(const QList<TReportItem>& items, qsizetype& i)
 {
     const TReportItem& first = items.at(i);
@@ -42,7 +44,6 @@ QRectF mergedFill(const QList<TReportItem>& items, qsizetype& i)
             || item.rect.width() != rect.width() || std::abs(item.rect.top() - rect.bottom()) > 1e-9)
             break;
         rect.setBottom(item.rect.bottom());
-        // Mark the absorbed fill so it is not painted again.
         i = next;
         ++next;
     }
@@ -73,6 +74,7 @@ void PaintPage(
         case TReportItem::Kind::Fill: {
             qsizetype last = i;
             const QRectF rect = mergedFill(items, last);
+            // The fills taken in are not painted again; the texts between them are.
             for (qsizetype j = i + 1; j <= last; ++j)
                 if (items[j].kind == TReportItem::Kind::Fill)
                     painted[j] = true;
