@@ -1,7 +1,8 @@
 // Figures for the fixed reports at a large entry count: the monthly report of
 // a worker (kind 2) for 100 workers as one PDF, and the collective report
 // (kind 3) over a year, each against the time of its SQL alone in the same run.
-//   bench_reports [entries]   (default 1000000)
+//   bench_reports [entries] [folder]   (default 1000000; the PDFs are kept in
+//   folder when one is named, e.g. to compare their text between versions)
 #include "database/TDM.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
@@ -10,6 +11,7 @@
 #include "reports/engine/TReportRenderer.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -72,8 +74,9 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int entries = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir dir;
-    TEmbeddedServer::start(dir.path());
+    QTemporaryDir temporary;
+    const QDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path());
+    TEmbeddedServer::start(temporary.path());
     TConnectionSettings settings;
     settings.kind = TConnectionSettings::Kind::Embedded;
     {
@@ -110,9 +113,18 @@ int main(int argc, char* argv[])
             for (const qlonglong w : workers)
                 rows += dm.My->CallResult(QStringLiteral("Raport22"), {monthFrom, monthTo, w}).rowCount();
         });
+        // As the command line makes it: laid out and painted side by side.
+        const double report2 = seconds(
+            [&] { reports.WritePdf(2, workers, monthFrom, monthTo, dir.filePath(QStringLiteral("kind2.pdf"))); });
+        const double sql3 = seconds([&] { dm.My->CallResult(QStringLiteral("Raport03"), {yearFrom, yearTo}); });
+        const double report3
+            = seconds([&] { reports.WritePdf(3, {}, yearFrom, yearTo, dir.filePath(QStringLiteral("kind3.pdf"))); });
+        const double memoryAfter = peakMegabytes();
+        // The same steps one after another, to see where the time goes (after
+        // the memory figure: this path holds every report at once).
         qsizetype pages2 = 0;
         double jobs2 = 0, data2 = 0, layout2 = 0, pdf2 = 0;
-        const double report2 = seconds([&] {
+        {
             QList<TReportDocument> docs;
             QList<TFixedReports::TJob> jobs;
             jobs2 = seconds([&] { jobs = reports.Jobs(2, workers, monthFrom, monthTo); });
@@ -123,23 +135,16 @@ int main(int argc, char* argv[])
                     [&] { docs.append(TReportLayouts::Build(QStringLiteral("RaportMiesiecznyPracownika"), data)); });
                 pages2 += docs.last().pages.size();
             }
-            pdf2 = seconds([&] { TReportRenderer::WritePdf(docs, dir.filePath(QStringLiteral("kind2.pdf"))); });
-        });
-        const double sql3 = seconds([&] { dm.My->CallResult(QStringLiteral("Raport03"), {yearFrom, yearTo}); });
-        const double report3 = seconds([&] {
-            QList<TReportDocument> docs;
-            for (const auto& job : reports.Jobs(3, {}, yearFrom, yearTo))
-                docs.append(reports.Build(3, job, yearFrom, yearTo));
-            TReportRenderer::WritePdf(docs, dir.filePath(QStringLiteral("kind3.pdf")));
-        });
-        const double memoryAfter = peakMegabytes();
+            pdf2 = seconds([&] { TReportRenderer::WritePdf(docs, dir.filePath(QStringLiteral("kind2-steps.pdf"))); });
+        }
 
         std::printf("\n== fixed reports at %d entries (%d workers, one year)\n", entries, kWorkers);
         std::printf("%-44s %11s %11s %8s\n", "report", "SQL alone", "report+PDF", "ratio");
         std::printf("kind 2: %lld rows, %lld pages, PDF %.1f MB\n", rows, static_cast<long long>(pages2),
             QFile(dir.filePath(QStringLiteral("kind2.pdf"))).size() / 1048576.0);
         line("kind 2, June, 100 workers, one PDF", sql2, report2);
-        std::printf("  of which: list %.3f s, data %.3f s, layout %.3f s, PDF %.3f s\n", jobs2, data2, layout2, pdf2);
+        std::printf(
+            "  one after another: list %.3f s, data %.3f s, layout %.3f s, PDF %.3f s\n", jobs2, data2, layout2, pdf2);
         line("kind 3, whole year", sql3, report3);
         std::printf("peak memory (VmHWM): %.1f MB before, %.1f MB after: growth %.1f MB (goal < 200 MB)\n",
             memoryBefore, memoryAfter, memoryAfter - memoryBefore);

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "database/TDM.h"
+#include "reports/engine/TReportPdfStream.h"
 
 #include <array>
 
@@ -180,7 +181,19 @@ TReportData TFixedReports::Data(int kind, const TJob& job, const QDate& first, c
     return data;
 }
 
-TReportDocument TFixedReports::Build(int kind, const TJob& job, const QDate& first, const QDate& last)
+TReportDocument TFixedReports::Build(
+    int kind, const TJob& job, const QDate& first, const QDate& last, TReportProgress* progress)
 {
-    return TReportLayouts::Build(Kind(kind).layout, Data(kind, job, first, last));
+    return TReportLayouts::Build(Kind(kind).layout, Data(kind, job, first, last), progress);
+}
+
+int TFixedReports::WritePdf(
+    int kind, const QList<qlonglong>& ids, const QDate& first, const QDate& last, const QString& fileName)
+{
+    const QList<TJob> jobs = Jobs(kind, ids, first, last);
+    TReportPdfStream pdf(fileName);
+    for (const TJob& job : jobs)
+        pdf.Add(Build(kind, job, first, last));
+    pdf.Finish();
+    return static_cast<int>(jobs.size());
 }

@@ -51,8 +51,14 @@ public:
     /// The reports of a run in the order they print: kind 1 per day, then per
     /// ticked worker; kind 3 once; the others per ticked identifier.
     QList<TJob> Jobs(int kind, const QList<qlonglong>& ids, const QDate& first, const QDate& last);
-    /// Runs the job's queries and lays the report out. Database errors propagate (TDbError).
-    TReportDocument Build(int kind, const TJob& job, const QDate& first, const QDate& last);
+    /// Runs the job's queries and lays the report out. Database errors propagate
+    /// (TDbError); progress (may be null) hears of every page and may stop (TAbort).
+    TReportDocument Build(
+        int kind, const TJob& job, const QDate& first, const QDate& last, TReportProgress* progress = nullptr);
+    /// The reports of a run into one PDF file, laid out and painted side by
+    /// side (TReportPdfStream); returns how many. The file is written only
+    /// when all of them are; errors throw (TError, TDbError).
+    int WritePdf(int kind, const QList<qlonglong>& ids, const QDate& first, const QDate& last, const QString& fileName);
     /// The data of a job without laying it out (for tests and benchmarks).
     TReportData Data(int kind, const TJob& job, const QDate& first, const QDate& last);
 

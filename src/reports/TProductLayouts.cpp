@@ -9,34 +9,14 @@ namespace F = TReportFormat;
 
 namespace TReportLayouts {
 
-namespace {
-
-constexpr int kLeft = Qt::AlignLeft;
-constexpr int kRight = Qt::AlignRight;
-constexpr int kCentre = Qt::AlignHCenter;
-
-TReportBuilder::TBand footerOf(const TReportHeaderValues& params)
-{
-    return [params](TReportBuilder& b) { Footer(b, params); };
-}
-
-} // namespace
-
-TReportDocument RaportWykonaniaProduktu(const TReportData& data)
+TReportDocument RaportWykonaniaProduktu(const TReportData& data, TReportProgress* progress)
 {
     const QList<TReportColumn> cols {{u"#"_s, 0.06, 0.24, kRight}, {u"Czynność"_s, 0.36, 2.34, kLeft},
         {u"Ilość"_s, 2.70, 0.63, kRight}, {u"Czas"_s, 3.40, 0.63, kRight}, {u"Z norm"_s, 4.15, 0.63, kRight},
         {u"Wydajność"_s, 4.90, 0.63, kCentre, kRight}, {u"Kwota"_s, 5.54, 0.83, kRight}};
     const TReportHeaderValues& p = data.params;
-    TReportBuilder b(
-        [&](TReportBuilder& b) {
-            if (b.PageIndex() == 0)
-                TitleBlock(b, u"Raport wykonania produktu"_s, p.value(u"Product"_s), RangeText(p), p);
-            else
-                PageCounterLine(b);
-            ColumnHeader(b, cols);
-        },
-        footerOf(p), kFooterHeight);
+    TReportBuilder b
+        = Pages({u"Raport wykonania produktu"_s, p.value(u"Product"_s), RangeText(p), false, cols}, p, progress);
 
     const TResultSet& r = data.rows;
     const qsizetype cNumer = Column(r, u"Numer"_s), cCzynnosc = Column(r, u"Czynność"_s),
@@ -69,7 +49,7 @@ TReportDocument RaportWykonaniaProduktu(const TReportData& data)
     return b.Finish(data.jobTitle);
 }
 
-TReportDocument RaportWykonaniaSzczegolowy(const TReportData& data)
+TReportDocument RaportWykonaniaSzczegolowy(const TReportData& data, TReportProgress* progress)
 {
     const QList<TReportColumn> opCols {{u"Numer"_s, 0.00, 0.35, kRight}, {u"Czynność"_s, 0.50, 2.83, kLeft},
         {u"Norma"_s, 3.52, 0.54, kRight}, {u"Stawka"_s, 4.16, 0.38, kRight}};
@@ -78,11 +58,8 @@ TReportDocument RaportWykonaniaSzczegolowy(const TReportData& data)
         {u"Prod. [%]"_s, 5.43, 0.48, kCentre}, {u"Kwota"_s, 6.02, 0.48, kRight}};
     constexpr double kOpRow = 0.233;
     const TReportHeaderValues& p = data.params;
-    TReportBuilder b(
-        [&](TReportBuilder& b) {
-            TitleBlock(b, u"Raport wykonania produktu - szczegółowy"_s, p.value(u"Product"_s), RangeText(p), p);
-        },
-        footerOf(p), kFooterHeight);
+    TReportBuilder b = Pages(
+        {u"Raport wykonania produktu - szczegółowy"_s, p.value(u"Product"_s), RangeText(p), true, {}}, p, progress);
 
     const TResultSet& ops = data.rows;
     const qsizetype oID = Column(ops, u"ID"_s), oNumer = Column(ops, u"Numer"_s), oName = Column(ops, u"Name"_s),
@@ -138,20 +115,13 @@ TReportDocument RaportWykonaniaSzczegolowy(const TReportData& data)
     return b.Finish(data.jobTitle);
 }
 
-TReportDocument RaportKartaProduktu(const TReportData& data)
+TReportDocument RaportKartaProduktu(const TReportData& data, TReportProgress* progress)
 {
     const QList<TReportColumn> cols {{u"#"_s, 0.06, 0.24, kRight}, {u"Operacja"_s, 0.36, 2.34, kLeft},
         {u"Stawka"_s, 2.70, 0.63, kRight}, {u"Czas"_s, 3.40, 0.63, kRight}, {u"Kwota"_s, 5.54, 0.83, kRight}};
     const TReportHeaderValues& p = data.params;
-    TReportBuilder b(
-        [&](TReportBuilder& b) {
-            if (b.PageIndex() == 0)
-                TitleBlock(b, u"Raport - karta produktu"_s, p.value(u"Product"_s), p.value(u"Date"_s), p);
-            else
-                PageCounterLine(b);
-            ColumnHeader(b, cols);
-        },
-        footerOf(p), kFooterHeight);
+    TReportBuilder b
+        = Pages({u"Raport - karta produktu"_s, p.value(u"Product"_s), p.value(u"Date"_s), false, cols}, p, progress);
 
     const TResultSet& r = data.rows;
     const qsizetype cNumer = Column(r, u"Numer"_s), cOperacja = Column(r, u"Operacja"_s),

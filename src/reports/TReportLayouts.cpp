@@ -9,9 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace TReportLayouts {
 
-TReportDocument Build(const QString& layout, const TReportData& data)
+TReportDocument Build(const QString& layout, const TReportData& data, TReportProgress* progress)
 {
-    using TLayout = std::function<TReportDocument(const TReportData&)>;
+    using TLayout = std::function<TReportDocument(const TReportData&, TReportProgress*)>;
     static const std::map<QString, TLayout> layouts {
         {u"RaportDziennyPracownika"_s, &RaportDziennyPracownika},
         {u"RaportMiesiecznyPracownika"_s, &RaportMiesiecznyPracownika},
@@ -23,7 +23,7 @@ TReportDocument Build(const QString& layout, const TReportData& data)
     const auto found = layouts.find(layout);
     if (found == layouts.end())
         throw TError(u"Brak raportu"_s);
-    return found->second(data);
+    return found->second(data, progress);
 }
 
 qsizetype Column(const TResultSet& result, const QString& name)

@@ -19,15 +19,16 @@ struct TReportData
 /// data out on pages; a result without a column the layout reads throws TError.
 namespace TReportLayouts {
 
-TReportDocument RaportDziennyPracownika(const TReportData& data);
-TReportDocument RaportMiesiecznyPracownika(const TReportData& data);
-TReportDocument RaportDziennyZbiorczy(const TReportData& data);
-TReportDocument RaportWykonaniaProduktu(const TReportData& data);
-TReportDocument RaportWykonaniaSzczegolowy(const TReportData& data);
-TReportDocument RaportKartaProduktu(const TReportData& data);
+TReportDocument RaportDziennyPracownika(const TReportData& data, TReportProgress* progress = nullptr);
+TReportDocument RaportMiesiecznyPracownika(const TReportData& data, TReportProgress* progress = nullptr);
+TReportDocument RaportDziennyZbiorczy(const TReportData& data, TReportProgress* progress = nullptr);
+TReportDocument RaportWykonaniaProduktu(const TReportData& data, TReportProgress* progress = nullptr);
+TReportDocument RaportWykonaniaSzczegolowy(const TReportData& data, TReportProgress* progress = nullptr);
+TReportDocument RaportKartaProduktu(const TReportData& data, TReportProgress* progress = nullptr);
 
 /// The layout of that name; an unknown name throws TError "Brak raportu".
-TReportDocument Build(const QString& layout, const TReportData& data);
+/// progress (may be null) hears of every page and may stop the layout (TAbort).
+TReportDocument Build(const QString& layout, const TReportData& data, TReportProgress* progress = nullptr);
 
 /// The index of a column of a result (letter case ignored); throws TError when absent.
 qsizetype Column(const TResultSet& result, const QString& name);

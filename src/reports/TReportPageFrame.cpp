@@ -12,6 +12,20 @@ constexpr double kWidth = TReportDocument::kRegionWidth;
 
 } // namespace
 
+TReportBuilder Pages(const TPageTop& top, const TReportHeaderValues& params, TReportProgress* progress)
+{
+    return TReportBuilder(
+        [top, params](TReportBuilder& b) {
+            if (top.titleOnEveryPage || b.PageIndex() == 0)
+                TitleBlock(b, top.title, top.line1, top.line2, params);
+            else
+                PageCounterLine(b);
+            if (!top.columns.isEmpty())
+                ColumnHeader(b, top.columns);
+        },
+        [params](TReportBuilder& b) { Footer(b, params); }, kFooterHeight, progress);
+}
+
 void TitleBlock(TReportBuilder& b, const QString& title, const QString& line1, const QString& line2,
     const TReportHeaderValues& params)
 {

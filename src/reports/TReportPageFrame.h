@@ -26,6 +26,10 @@ struct TReportColumn
 /// totals bar and the page footer, in the sizes of the printed forms.
 namespace TReportPageFrame {
 
+constexpr int kLeft = Qt::AlignLeft;
+constexpr int kRight = Qt::AlignRight;
+constexpr int kCentre = Qt::AlignHCenter;
+
 constexpr double kRowHeight = 0.133;
 constexpr double kHeaderHeight = 0.18;
 constexpr double kTotalsHeight = 0.16;
@@ -33,6 +37,22 @@ constexpr double kFooterHeight = 0.3;
 const QColor kTitleGrey(238, 238, 238);
 const QColor kTotalsGrey(192, 192, 192);
 const QColor kShade(240, 240, 240);
+
+/// How the pages of a layout begin: the title block with its two lines, on
+/// every page or on the first page only (the later pages then carry only the
+/// page counter), and the column labels under it (none when empty).
+struct TPageTop
+{
+    QString title;
+    QString line1;
+    QString line2;
+    bool titleOnEveryPage = false;
+    QList<TReportColumn> columns;
+};
+
+/// A builder whose pages have the fixed reports' frame: `top` at the top of
+/// every page and the footer at the bottom. progress may be null.
+TReportBuilder Pages(const TPageTop& top, const TReportHeaderValues& params, TReportProgress* progress);
 
 /// The grey title bar with the title and "str. N z M", then the framed box:
 /// `line1` (worker or product; may be empty) and `line2` (date or range) in

@@ -11,33 +11,14 @@ namespace F = TReportFormat;
 
 namespace TReportLayouts {
 
-namespace {
-
-constexpr int kLeft = Qt::AlignLeft;
-constexpr int kRight = Qt::AlignRight;
-constexpr int kCentre = Qt::AlignHCenter;
-TReportBuilder::TBand footerOf(const TReportHeaderValues& params)
-{
-    return [params](TReportBuilder& b) { Footer(b, params); };
-}
-
-} // namespace
-
-TReportDocument RaportDziennyPracownika(const TReportData& data)
+TReportDocument RaportDziennyPracownika(const TReportData& data, TReportProgress* progress)
 {
     const QList<TReportColumn> cols {{u"St."_s, 0.00, 0.16, kCentre}, {u"Produkt: Czynność"_s, 0.26, 2.44, kLeft},
         {u"Czas"_s, 2.70, 0.63, kRight}, {u"Ilość"_s, 3.33, 0.63, kRight}, {u"Stawka"_s, 3.96, 0.63, kRight},
         {u"Kwota"_s, 4.60, 0.63, kRight}, {u"Uwagi"_s, 5.33, 1.17, kLeft}};
     const TReportHeaderValues& p = data.params;
-    TReportBuilder b(
-        [&](TReportBuilder& b) {
-            if (b.PageIndex() == 0)
-                TitleBlock(b, u"Raport dzienny pracownika"_s, p.value(u"Worker"_s), p.value(u"Date"_s), p);
-            else
-                PageCounterLine(b);
-            ColumnHeader(b, cols);
-        },
-        footerOf(p), kFooterHeight);
+    TReportBuilder b
+        = Pages({u"Raport dzienny pracownika"_s, p.value(u"Worker"_s), p.value(u"Date"_s), false, cols}, p, progress);
 
     const TResultSet& r = data.rows;
     const qsizetype cStatus = Column(r, u"Status"_s), cCzynnosc = Column(r, u"Czynnosc"_s),
@@ -77,19 +58,15 @@ TReportDocument RaportDziennyPracownika(const TReportData& data)
     return b.Finish(data.jobTitle);
 }
 
-TReportDocument RaportMiesiecznyPracownika(const TReportData& data)
+TReportDocument RaportMiesiecznyPracownika(const TReportData& data, TReportProgress* progress)
 {
     const QList<TReportColumn> cols {{u"St."_s, 0.00, 0.16, kCentre}, {u"Data"_s, 0.20, 0.46, kLeft},
         {u"Produkt: Czynność"_s, 0.96, 2.44, kLeft}, {u"Czas"_s, 3.40, 0.63, kRight}, {u"Ilość"_s, 4.03, 0.43, kRight},
         {u"Stawka"_s, 4.46, 0.43, kRight}, {u"Kwota"_s, 4.90, 0.63, kRight}, {u"Uwagi"_s, 5.63, 0.87, kLeft}};
     const TReportColumn weekday {QString(), 0.66, 0.26, kCentre};
     const TReportHeaderValues& p = data.params;
-    TReportBuilder b(
-        [&](TReportBuilder& b) {
-            TitleBlock(b, u"Raport miesięczny pracownika"_s, p.value(u"Worker"_s), RangeText(p), p);
-            ColumnHeader(b, cols);
-        },
-        footerOf(p), kFooterHeight);
+    TReportBuilder b
+        = Pages({u"Raport miesięczny pracownika"_s, p.value(u"Worker"_s), RangeText(p), true, cols}, p, progress);
 
     const TResultSet& r = data.rows;
     const qsizetype cStatus = Column(r, u"Status"_s), cData = Column(r, u"Data"_s), cDTyg = Column(r, u"DTyg"_s),
@@ -136,21 +113,14 @@ TReportDocument RaportMiesiecznyPracownika(const TReportData& data)
     return b.Finish(data.jobTitle);
 }
 
-TReportDocument RaportDziennyZbiorczy(const TReportData& data)
+TReportDocument RaportDziennyZbiorczy(const TReportData& data, TReportProgress* progress)
 {
     const QList<TReportColumn> cols {{u"Pracownik"_s, 0.26, 2.44, kLeft}, {u"Czas"_s, 2.70, 0.63, kRight},
         {u"Z norm"_s, 3.45, 0.63, kRight}, {u"Wydajność"_s, 4.20, 0.63, kCentre, kRight},
         {u"Kwota"_s, 4.84, 0.83, kRight}};
     const TReportHeaderValues& p = data.params;
-    TReportBuilder b(
-        [&](TReportBuilder& b) {
-            if (b.PageIndex() == 0)
-                TitleBlock(b, u"Raport dzienny (wielodniowy) zbiorczy"_s, QString(), RangeText(p), p);
-            else
-                PageCounterLine(b);
-            ColumnHeader(b, cols);
-        },
-        footerOf(p), kFooterHeight);
+    TReportBuilder b
+        = Pages({u"Raport dzienny (wielodniowy) zbiorczy"_s, QString(), RangeText(p), false, cols}, p, progress);
 
     const TResultSet& r = data.rows;
     const qsizetype cPracownik = Column(r, u"Pracownik"_s), cCzasS = Column(r, u"CzasS"_s),

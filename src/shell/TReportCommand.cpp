@@ -6,7 +6,6 @@
 #include "database/TDbError.h"
 #include "database/TEmbeddedServer.h"
 #include "reports/TFixedReports.h"
-#include "reports/engine/TReportRenderer.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -113,12 +112,7 @@ QStringList TReportCommand::Arguments() const
 
 int TReportCommand::Run(TDM& dm) const
 {
-    TFixedReports reports(dm);
-    QList<TReportDocument> docs;
-    for (const TFixedReports::TJob& job : reports.Jobs(kind, ids, from, to))
-        docs.append(reports.Build(kind, job, from, to));
-    TReportRenderer::WritePdf(docs, pdf);
-    return static_cast<int>(docs.size());
+    return TFixedReports(dm).WritePdf(kind, ids, from, to, pdf);
 }
 
 int RunReportCommand(int argc, char* argv[])

@@ -1,6 +1,7 @@
 // The seven fixed reports on the real database: each kind's PDF, read back by
 // pdftotext, holds the titles, labels, rows and totals worked out by hand from
 // the fixture's entries, and "str. N z M" on every page.
+// Runs on the embedded database and again on the MariaDB server (@server).
 
 #include "PdfText.h"
 #include "ReportFixture.h"

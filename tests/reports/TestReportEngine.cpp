@@ -6,6 +6,7 @@
 #include "common/Errors.h"
 #include "reports/TReportLayouts.h"
 #include "reports/engine/TReportFormat.h"
+#include "reports/engine/TReportPdfStream.h"
 #include "reports/engine/TReportRenderer.h"
 
 #include <QDir>
@@ -47,6 +48,25 @@ TReportData collective(int count)
         resultOf({u"Pracownik"_s, u"Czas"_s, u"ZNorm"_s, u"Wydajnosc"_s, u"kwota"_s, u"CzasS"_s, u"ZNormS"_s}, rows),
         {}, params(), u"Raport dzienny zbiorczy"_s};
 }
+
+/// Records the pages it hears of and stops (TAbort) at a chosen one.
+class TRecordedProgress : public TReportProgress
+{
+public:
+    QStringList heard;
+    QString stopAt; ///< e.g. "print 2"
+
+    void Preparing(qsizetype page) override { hear(u"prepare %1"_s.arg(page)); }
+    void Printing(qsizetype page) override { hear(u"print %1"_s.arg(page)); }
+
+private:
+    void hear(const QString& what)
+    {
+        heard << what;
+        if (what == stopAt)
+            throw TAbort();
+    }
+};
 
 } // namespace
 
@@ -153,6 +173,89 @@ private slots:
             QCOMPARE(all.count(u"Pracownik ą%1"_s.arg(i, 3, 10, QChar(u'0'))), 1);
         const QString totals = PdfText::Simplified(pages.last());
         QVERIFY2(totals.contains(u"200 200:00:00 200:00:00 2 000,00 zł"_s), qPrintable(totals));
+    }
+
+    // Every page is announced as it is laid out and again as it is painted.
+    void progressHearsEveryPage()
+    {
+        QTemporaryDir dir;
+        TRecordedProgress progress;
+        const TReportDocument doc = TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(150), &progress);
+        QCOMPARE(doc.pages.size(), 3);
+        TReportRenderer::WritePdf({doc}, dir.filePath(u"r.pdf"_s), &progress);
+        QCOMPARE(progress.heard,
+            QStringList({u"prepare 1"_s, u"prepare 2"_s, u"prepare 3"_s, u"print 1"_s, u"print 2"_s, u"print 3"_s}));
+        QCOMPARE(PdfText::Pages(dir.filePath(u"r.pdf"_s)).size(), 3);
+    }
+
+    // A stop while the file is written leaves the report that was there before
+    // untouched and no half-written file beside it.
+    void stopWhilePrintingKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"r.pdf"_s);
+        TReportRenderer::WritePdf({TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(2))}, pdf);
+        const QByteArray before = [&] {
+            QFile f(pdf);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        TRecordedProgress progress;
+        progress.stopAt = u"print 2"_s;
+        QVERIFY_THROWS_EXCEPTION(TAbort,
+            TReportRenderer::WritePdf(
+                {TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(150))}, pdf, &progress));
+        QCOMPARE(progress.heard.last(), u"print 2"_s);
+        QFile after(pdf);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"r.pdf"_s});
+    }
+
+    void stopWhilePreparingMakesNoDocument()
+    {
+        TRecordedProgress progress;
+        progress.stopAt = u"prepare 2"_s;
+        QVERIFY_THROWS_EXCEPTION(TAbort, TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(150), &progress));
+        QCOMPARE(progress.heard, QStringList({u"prepare 1"_s, u"prepare 2"_s}));
+    }
+
+    // Reports streamed into one file read back exactly as the same reports
+    // written at once.
+    void streamWritesWhatWritePdfWrites()
+    {
+        QTemporaryDir dir;
+        const QList<TReportDocument> docs {TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(150)),
+            TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(2)),
+            TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(70))};
+        TReportRenderer::WritePdf(docs, dir.filePath(u"razem.pdf"_s));
+        {
+            TReportPdfStream stream(dir.filePath(u"strumien.pdf"_s));
+            for (const TReportDocument& doc : docs)
+                stream.Add(doc);
+            QVERIFY(!QFile::exists(dir.filePath(u"strumien.pdf"_s)));
+            stream.Finish();
+        }
+        const QStringList pages = PdfText::Pages(dir.filePath(u"strumien.pdf"_s));
+        QCOMPARE(pages.size(), 3 + 1 + 2);
+        QCOMPARE(pages, PdfText::Pages(dir.filePath(u"razem.pdf"_s)));
+        QVERIFY(pages[3].contains(u"str. 1 z 1"_s));
+    }
+
+    // A stream dropped before Finish (a report failed on the way) leaves the
+    // older file as it was and nothing beside it.
+    void unfinishedStreamLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"r.pdf"_s);
+        TReportRenderer::WritePdf({TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(2))}, pdf);
+        const QStringList before = PdfText::Pages(pdf);
+        {
+            TReportPdfStream stream(pdf);
+            stream.Add(TReportLayouts::Build(u"RaportDziennyZbiorczy"_s, collective(150)));
+        }
+        QCOMPARE(PdfText::Pages(pdf), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"r.pdf"_s});
+        QVERIFY_THROWS_EXCEPTION(TError, TReportPdfStream(dir.filePath(u"brak/r.pdf"_s)));
     }
 
     void unknownLayoutIsMissingReport()

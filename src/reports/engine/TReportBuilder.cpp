@@ -1,9 +1,10 @@
 #include "reports/engine/TReportBuilder.h"
 
-TReportBuilder::TReportBuilder(TBand header, TBand footer, double footerHeight)
+TReportBuilder::TReportBuilder(TBand header, TBand footer, double footerHeight, TReportProgress* progress)
     : m_header(std::move(header))
     , m_footer(std::move(footer))
     , m_footerHeight(footerHeight)
+    , m_progress(progress)
 {
     newPage();
 }
@@ -13,6 +14,8 @@ void TReportBuilder::newPage()
     m_doc.pages.append(TReportPage());
     m_target = m_doc.pages.size() - 1;
     m_y = 0;
+    if (m_progress)
+        m_progress->Preparing(m_doc.pages.size());
     if (m_header)
         m_header(*this);
     m_headerBottom = m_y;

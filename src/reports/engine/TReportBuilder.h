@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/engine/TReportDocument.h"
+#include "reports/engine/TReportProgress.h"
 
 #include <functional>
 
@@ -16,7 +17,9 @@ public:
 
     /// header runs at the top of every page (it may look at PageIndex); footer
     /// is drawn at the bottom of every page and takes footerHeight inches.
-    TReportBuilder(TBand header, TBand footer, double footerHeight);
+    /// progress (not owned, may be null) hears of every new page and may stop
+    /// the layout by throwing TAbort.
+    TReportBuilder(TBand header, TBand footer, double footerHeight, TReportProgress* progress = nullptr);
 
     /// Starts a new page when `height` inches no longer fit on this one.
     void Need(double height);
@@ -45,6 +48,7 @@ private:
     TBand m_header;
     TBand m_footer;
     double m_footerHeight;
+    TReportProgress* m_progress;
     double m_y = 0;
     double m_headerBottom = 0; ///< where the bands of the current page begin
     qsizetype m_target = 0; ///< the page items go to

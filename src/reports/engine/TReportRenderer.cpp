@@ -1,11 +1,10 @@
 #include "reports/engine/TReportRenderer.h"
 
 #include "common/Errors.h"
+#include "reports/engine/TReportTextCache.h"
 
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontMetricsF>
-#include <QHash>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -20,139 +19,155 @@ namespace TReportRenderer {
 
 namespace {
 
-/// Whether Tahoma's place is taken by a face of about its width; otherwise a
-/// wider face is narrowed so the columns keep their proportions.
-bool narrowFaceFound()
-{
-    static const bool found = [] {
-        for (const QString& family : {u"Tahoma"_s, u"Arial"_s, u"Liberation Sans"_s})
-            if (QFontDatabase::hasFamily(family))
-                return true;
-        return false;
-    }();
-    return found;
-}
-
-QFont fontOf(const TReportFont& f)
-{
-    QFont font;
-    // Tahoma and Courier New may be missing: fall back to a face of the same kind.
-    if (f.family.startsWith(u"Courier"_s)) {
-        font.setFamilies({f.family, u"Liberation Mono"_s, u"DejaVu Sans Mono"_s});
-        font.setStyleHint(QFont::TypeWriter);
-    } else {
-        font.setFamilies({f.family, u"Arial"_s, u"Liberation Sans"_s, u"DejaVu Sans"_s});
-        font.setStyleHint(QFont::SansSerif);
-        if (!narrowFaceFound())
-            font.setStretch(QFont::Condensed);
-    }
-    font.setPointSizeF(f.points);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    return font;
-}
-
 QPageLayout a4Layout()
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
+/// Runs of fills of one colour, one under the other with only texts between
+/// them (the shading of consecutive rows), are painted as one rectangle: the
+/// picture is the same and the PDF holds one path instead of one per row.
+/// Returns the rectangle of the run that starts at item i and moves i to the
+/// run's last fill.
+QRectF mergedFill(const QList<TReportItem>& items, qsizetype& i)
+{
+    const TReportItem& first = items.at(i);
+    QRectF rect = first.rect;
+    qsizetype next = i + 1;
+    while (next < items.size()) {
+        const TReportItem& item = items.at(next);
+        if (item.kind == TReportItem::Kind::Text) {
+            ++next;
+            continue;
+        }
+        if (item.kind != TReportItem::Kind::Fill || item.color != first.color || item.rect.left() != rect.left()
+            || item.rect.width() != rect.width() || std::abs(item.rect.top() - rect.bottom()) > 1e-9)
+            break;
+        rect.setBottom(item.rect.bottom());
+        i = next;
+        ++next;
+    }
+    return rect;
+}
+
 } // namespace
 
-void PaintPage(QPainter& painter, const TReportDocument& doc, qsizetype page, double dpiX, double dpiY)
+void PaintPage(
+    QPainter& painter, TReportTextCache& texts, const TReportDocument& doc, qsizetype page, double dpiX, double dpiY)
 {
     const auto toDevice = [&](const QRectF& r) {
         return QRectF((TReportDocument::kRegionLeft + r.left()) * dpiX, (TReportDocument::kRegionTop + r.top()) * dpiY,
             r.width() * dpiX, r.height() * dpiY);
     };
-    painter.save();
     QPen pen(Qt::black);
-    struct TResolved
-    {
-        QFont font;
-        QFontMetricsF metrics;
-        TResolved(const QFont& f, QPaintDevice* device)
-            : font(f)
-            , metrics(f, device)
-        { }
-    };
-    QHash<QString, TResolved> fonts;
-    QString current;
     pen.setWidthF(0.008 * dpiX);
-    for (const TReportItem& item : doc.pages.at(page).items) {
-        const QRectF rect = toDevice(item.rect);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QList<TReportItem>& items = doc.pages.at(page).items;
+    QList<bool> painted(items.size(), false);
+    int currentFont = -1;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (painted[i])
+            continue;
+        const TReportItem& item = items[i];
         switch (item.kind) {
-        case TReportItem::Kind::Fill:
-            painter.fillRect(rect, item.color);
+        case TReportItem::Kind::Fill: {
+            qsizetype last = i;
+            const QRectF rect = mergedFill(items, last);
+            // The fills taken in are not painted again; the texts between them are.
+            for (qsizetype j = i + 1; j <= last; ++j)
+                if (items[j].kind == TReportItem::Kind::Fill)
+                    painted[j] = true;
+            painter.fillRect(toDevice(rect), item.color);
             break;
-        case TReportItem::Kind::Line:
-            painter.setPen(pen);
+        }
+        case TReportItem::Kind::Line: {
+            const QRectF rect = toDevice(item.rect);
             painter.drawLine(rect.topLeft(), rect.topRight());
             break;
+        }
         case TReportItem::Kind::Frame:
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(rect);
+            painter.drawRect(toDevice(item.rect));
             break;
         case TReportItem::Kind::Text: {
-            // Reports use a handful of fonts: each is resolved once per page.
-            const QString key
-                = u"%1|%2|%3%4"_s.arg(item.font.family).arg(item.font.points).arg(item.font.bold).arg(item.font.italic);
-            auto found = fonts.find(key);
-            if (found == fonts.end())
-                found = fonts.insert(key, {fontOf(item.font), painter.device()});
-            if (current != key) {
-                painter.setFont(found->font);
-                current = key;
-            }
-            painter.setPen(Qt::black);
+            const QRectF rect = toDevice(item.rect);
+            const int font = texts.Font(item.font);
+            const QFontMetricsF& metrics = texts.Metrics(font);
             const QString text = item.pageCounter ? doc.PageCounterText(page) : item.text;
             // A text wider than its column is cut with an ellipsis rather than
-            // running over the next column.
-            const QFontMetricsF& metrics = found->metrics;
-            // Numbers (right-aligned or centred) are never cut: they may reach left.
+            // running over the next column. Numbers (right-aligned or centred)
+            // are never cut: they may reach left.
             const bool left = (item.align & Qt::AlignLeft) && !item.pageCounter;
-            const double width = metrics.horizontalAdvance(text);
-            const QString shown = left && width > rect.width() + 0.02 * dpiX
-                ? metrics.elidedText(text, Qt::ElideRight, rect.width() + 0.02 * dpiX)
-                : text;
+            const bool shapeable = TReportTextCache::Shapeable(text);
+            const double width = shapeable ? texts.Shape(font, text).width : metrics.horizontalAdvance(text);
+            const double room = rect.width() + 0.02 * dpiX;
+            const QString shown = left && width > room ? metrics.elidedText(text, Qt::ElideRight, room) : text;
             // Placed by hand on its baseline: a laid-out rectangle per cell costs
             // several times more on long reports.
             const double x = left               ? rect.left()
                 : (item.align & Qt::AlignRight) ? rect.right() - width
                                                 : rect.center().x() - width / 2;
             const double baseline = rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
-            painter.drawText(QPointF(x, baseline), shown);
+            if (shapeable) {
+                for (const QGlyphRun& run : texts.Shape(font, shown).runs)
+                    painter.drawGlyphRun(QPointF(x, baseline), run);
+            } else {
+                if (currentFont != font) {
+                    painter.setFont(texts.QtFont(font));
+                    currentFont = font;
+                }
+                painter.drawText(QPointF(x, baseline), shown);
+            }
             break;
         }
         }
     }
+}
+
+void PaintPage(QPainter& painter, const TReportDocument& doc, qsizetype page, double dpiX, double dpiY)
+{
+    TReportTextCache texts(painter.device());
+    painter.save();
+    PaintPage(painter, texts, doc, page, dpiX, dpiY);
     painter.restore();
 }
 
-void Paint(const QList<TReportDocument>& docs, QPagedPaintDevice& device)
+void Paint(const QList<TReportDocument>& docs, QPagedPaintDevice& device, TReportProgress* progress,
+    const std::function<void()>& discard)
 {
     QPainter painter;
     if (!painter.begin(&device))
         throw TError(u"Nie można rozpocząć wydruku raportu."_s);
     const double dpiX = device.logicalDpiX();
     const double dpiY = device.logicalDpiY();
-    bool first = true;
+    // One cache for the whole run: the pages share their fonts and most texts.
+    TReportTextCache texts(&device);
+    qsizetype painted = 0;
     for (const TReportDocument& doc : docs) {
         for (qsizetype page = 0; page < doc.pages.size(); ++page) {
-            if (!first && !device.newPage()) {
+            if (progress) {
+                try {
+                    progress->Printing(painted + 1);
+                } catch (...) {
+                    if (discard)
+                        discard();
+                    painter.end();
+                    throw;
+                }
+            }
+            if (painted > 0 && !device.newPage()) {
                 painter.end();
                 throw TError(u"Nie można dodać strony do wydruku raportu."_s);
             }
-            first = false;
-            PaintPage(painter, doc, page, dpiX, dpiY);
+            ++painted;
+            PaintPage(painter, texts, doc, page, dpiX, dpiY);
         }
     }
     if (!painter.end())
         throw TError(u"Nie można zakończyć wydruku raportu."_s);
 }
 
-void WritePdf(const QList<TReportDocument>& docs, const QString& fileName)
+void WritePdf(const QList<TReportDocument>& docs, const QString& fileName, TReportProgress* progress)
 {
     const QString shown = QFileInfo(fileName).absoluteFilePath();
     if (fileName.isEmpty())
@@ -167,7 +182,7 @@ void WritePdf(const QList<TReportDocument>& docs, const QString& fileName)
         writer.setCreator(u"Brenvik S"_s);
         writer.setTitle(docs.isEmpty() ? QString() : docs.first().jobTitle);
         try {
-            Paint(docs, writer);
+            Paint(docs, writer, progress);
         } catch (...) {
             file.cancelWriting();
             throw;

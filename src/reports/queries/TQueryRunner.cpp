@@ -102,16 +102,41 @@ template<typename F> auto TQueryRunner::readOnly(F&& run)
     }
 }
 
+TResultSet TQueryRunner::limited(const QString& query)
+{
+    // The server's own limit stops the query early (the embedded server would
+    // build the whole result in memory first); it leaves SELECTs inside
+    // routines and subqueries alone, and a LIMIT of the query itself wins.
+    m_connection.execute(u"SET SESSION sql_select_limit = %1"_s.arg(kMaxRows + 1));
+    TExecResult result;
+    try {
+        result = m_connection.execute(query);
+    } catch (...) {
+        try {
+            m_connection.execute(u"SET SESSION sql_select_limit = DEFAULT"_s);
+        } catch (...) { }
+        throw;
+    }
+    m_connection.execute(u"SET SESSION sql_select_limit = DEFAULT"_s);
+    return result.hasResultSet() ? result.first() : TResultSet();
+}
+
 TResultSet TQueryRunner::Run(const QString& statement)
 {
     const QString text = statement.trimmed();
     Check(text);
-    return readOnly([&] {
-        const TExecResult result = m_connection.execute(text);
-        if (IsQuery(text) && result.hasResultSet())
-            return result.first();
-        return TResultSet();
-    });
+    m_truncated = false;
+    if (!IsQuery(text))
+        return readOnly([&] {
+            m_connection.execute(text);
+            return TResultSet();
+        });
+    TResultSet rows = readOnly([&] { return limited(text); });
+    if (rows.rowCount() > kMaxRows) {
+        rows.rows.resize(kMaxRows);
+        m_truncated = true;
+    }
+    return rows;
 }
 
 int TQueryRunner::RunScript(const QString& script)

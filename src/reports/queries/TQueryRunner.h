@@ -15,6 +15,11 @@ struct TUserData;
 class TQueryRunner
 {
 public:
+    /// The rows of a query fetched at most. A query of a whole big table
+    /// would otherwise cost the window half a gigabyte; the server stops
+    /// after these (one more tells that there were more).
+    static constexpr qsizetype kMaxRows = 10000;
+
     TQueryRunner(TMyConnection& connection, const TUserData& user);
 
     /// Whether the text is run as a query whose rows are shown: its first six
@@ -28,9 +33,13 @@ public:
     /// Throws TError when the operator may not run the statement.
     void Check(const QString& statement) const;
 
-    /// Runs the trimmed statement. For a query the rows come back; otherwise
-    /// an empty result. Database errors throw TDbError with the server's text.
+    /// Runs the trimmed statement. For a query its first kMaxRows rows come
+    /// back (Truncated tells whether it had more); otherwise an empty result.
+    /// The session's row limit is back at its default afterwards, also after
+    /// an error. Database errors throw TDbError with the server's text.
     TResultSet Run(const QString& statement);
+    /// Whether the last query run had more rows than it returned.
+    bool Truncated() const { return m_truncated; }
 
     /// Runs a whole script (statements separated as the command-line client
     /// separates them, "DELIMITER" lines included). Every statement is checked
@@ -40,8 +49,10 @@ public:
 
 private:
     bool unrestricted() const;
+    TResultSet limited(const QString& query);
     template<typename F> auto readOnly(F&& run);
 
     TMyConnection& m_connection;
     const TUserData& m_user;
+    bool m_truncated = false;
 };

@@ -5,12 +5,14 @@
 #include "common/MessageDialogs.h"
 #include "database/TSqlScriptRunner.h"
 #include "reports/browser/TReportResultModel.h"
+#include "reports/engine/TReportFormat.h"
 #include "reports/queries/TQueryRunner.h"
 
 #include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -27,6 +29,7 @@ TFormQueries::TFormQueries(const TUserData& user, TMyConnection* connection, QWi
     , m_grid(new QTableView(this))
     , m_result(new TReportResultModel(this))
     , m_status(new QStatusBar(this))
+    , m_rowLimit(new QLabel(this))
 {
     setObjectName(u"FormQueries"_s);
     setWindowTitle(u"Kwerendy"_s);
@@ -50,6 +53,9 @@ TFormQueries::TFormQueries(const TUserData& user, TMyConnection* connection, QWi
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_status->setObjectName(u"StatusBar"_s);
     m_status->setSizeGripEnabled(false);
+    m_rowLimit->setObjectName(u"lRowLimit"_s);
+    m_status->addPermanentWidget(m_rowLimit);
+    m_rowLimit->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(run);
@@ -91,11 +97,17 @@ void TFormQueries::bRunClick()
     const QString statement = m_query->toPlainText().trimmed();
     try {
         m_result->clear();
+        m_rowLimit->hide();
         TQueryRunner runner(*m_connection, m_user);
         TResultSet result = runner.Run(statement);
         m_result->setResult(std::move(result), false);
         m_grid->resizeColumnsToContents();
         m_status->showMessage(statement);
+        if (runner.Truncated()) {
+            m_rowLimit->setText(u"Pokazano tylko pierwsze %1 wierszy wyniku; zawęź zapytanie (WHERE, LIMIT)."_s.arg(
+                TReportFormat::Count(TQueryRunner::kMaxRows)));
+            m_rowLimit->show();
+        }
     } catch (const TAbort&) {
     } catch (const TError& e) {
         ShowError(e.message(), e.footer());
@@ -120,6 +132,7 @@ void TFormQueries::bSctiptClick()
     m_query->setPlainText(script);
     try {
         m_result->clear();
+        m_rowLimit->hide();
         TQueryRunner(*m_connection, m_user).RunScript(script);
     } catch (const TAbort&) {
     } catch (const TError& e) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -33,6 +34,8 @@ public:
     QPlainTextEdit* Query() const { return m_query; }
     TReportResultModel* Result() const { return m_result; }
     QStatusBar* StatusBar() const { return m_status; }
+    /// The status bar's note that a query had more rows than are shown.
+    QLabel* RowLimitNote() const { return m_rowLimit; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,4 +51,5 @@ private:
     QTableView* m_grid;
     TReportResultModel* m_result;
     QStatusBar* m_status;
+    QLabel* m_rowLimit;
 };

@@ -10,6 +10,7 @@
 #include "database/dataset/TDataSet.h"
 #include "database/dataset/TFieldDef.h"
 #include "grid/widgets/TFrameMultiSel.h"
+#include "reports/widgets/TFormReportStatus.h"
 #include "reports/widgets/TReportOutput.h"
 
 #include <QCheckBox>
@@ -198,6 +199,8 @@ void TFormReport1::GenerateReports(const TIntArr& ids)
             PrintReport(job, preview, firstDay, lastDay);
         }
     } catch (const TAbort&) {
+        // Stopped in "Status raportu": the reports after it are not made either.
+        m_log->Log(u"Przerwano."_s);
     } catch (const TError& e) {
         ShowError(e.message(), e.footer());
     }
@@ -207,7 +210,11 @@ void TFormReport1::GenerateReports(const TIntArr& ids)
 void TFormReport1::PrintReport(
     const TFixedReports::TJob& job, bool preview, const QDate& firstDay, const QDate& lastDay)
 {
-    const TReportDocument doc = m_reports.Build(m_reportNum, job, firstDay, lastDay);
+    TReportDocument doc;
+    {
+        TFormReportStatus status(this);
+        doc = m_reports.Build(m_reportNum, job, firstDay, lastDay, &status);
+    }
     if (Output)
         Output(doc, preview);
 }

@@ -5,6 +5,7 @@
 #include "reports/engine/TReportRenderer.h"
 #include "reports/widgets/TFormPrintOptions.h"
 #include "reports/widgets/TFormReportPreview.h"
+#include "reports/widgets/TFormReportStatus.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -17,7 +18,15 @@ namespace TReportOutput {
 
 namespace {
 
+/// To the chosen printer with "Status raportu" over parent.
+void toPrinterWithStatus(const TReportDocument& doc, const QString& printerName, QWidget* parent)
+{
+    TFormReportStatus status(parent);
+    ToPrinter(doc, printerName, &status);
+}
+
 /// Printing or saving from the preview: the same dialog without the preview.
+/// A stop in "Status raportu" returns to the preview.
 void printFromPreview(const TReportDocument& doc, QWidget* parent)
 {
     try {
@@ -26,9 +35,10 @@ void printFromPreview(const TReportDocument& doc, QWidget* parent)
             return;
         const TPrintChoice choice = options.Choice();
         if (choice.destination == TPrintChoice::Destination::File)
-            TReportRenderer::WritePdf({doc}, choice.fileName);
+            ToPdf(doc, choice.fileName, parent);
         else
-            ToPrinter(doc, choice.printerName);
+            toPrinterWithStatus(doc, choice.printerName, parent);
+    } catch (const TAbort&) {
     } catch (const TError& e) {
         ShowError(e.message(), e.footer());
     }
@@ -36,7 +46,7 @@ void printFromPreview(const TReportDocument& doc, QWidget* parent)
 
 } // namespace
 
-void ToPrinter(const TReportDocument& doc, const QString& printerName)
+void ToPrinter(const TReportDocument& doc, const QString& printerName, TReportProgress* progress)
 {
     const QString name = printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
     if (name.isEmpty())
@@ -47,13 +57,19 @@ void ToPrinter(const TReportDocument& doc, const QString& printerName)
     printer.setFullPage(true);
     printer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    TReportRenderer::Paint({doc}, printer);
+    TReportRenderer::Paint({doc}, printer, progress, [&printer] { printer.abort(); });
+}
+
+void ToPdf(const TReportDocument& doc, const QString& fileName, QWidget* parent)
+{
+    TFormReportStatus status(parent);
+    TReportRenderer::WritePdf({doc}, fileName, &status);
 }
 
 void Output(const TReportDocument& doc, bool preview, QWidget* parent)
 {
     if (!preview) {
-        ToPrinter(doc, {});
+        toPrinterWithStatus(doc, {}, parent);
         return;
     }
     TFormPrintOptions options(doc.jobTitle, true, parent);
@@ -67,10 +83,10 @@ void Output(const TReportDocument& doc, bool preview, QWidget* parent)
         break;
     }
     case TPrintChoice::Destination::File:
-        TReportRenderer::WritePdf({doc}, choice.fileName);
+        ToPdf(doc, choice.fileName, parent);
         break;
     case TPrintChoice::Destination::Printer:
-        ToPrinter(doc, choice.printerName);
+        toPrinterWithStatus(doc, choice.printerName, parent);
         break;
     }
 }

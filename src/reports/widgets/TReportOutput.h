@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/engine/TReportDocument.h"
+#include "reports/engine/TReportProgress.h"
 
 class QWidget;
 
@@ -9,10 +10,15 @@ namespace TReportOutput {
 
 /// With preview allowed: "Opcje wydruku" (preview by default), then the
 /// preview, the printer or a PDF file; a cancelled dialog prints nothing.
-/// Without: straight to the default printer. Errors are thrown (TError).
+/// Without: straight to the default printer. Printing and writing the file
+/// show "Status raportu"; stopping it there throws TAbort and leaves no file
+/// and no print job. Errors are thrown (TError).
 void Output(const TReportDocument& doc, bool preview, QWidget* parent);
 /// To the named printer (the default one when empty); TError when the system
-/// has no printer or printing fails.
-void ToPrinter(const TReportDocument& doc, const QString& printerName);
+/// has no printer or printing fails. progress (may be null) hears of every
+/// page; when it stops the run the job is aborted and TAbort goes on.
+void ToPrinter(const TReportDocument& doc, const QString& printerName, TReportProgress* progress = nullptr);
+/// Into a PDF file with "Status raportu" over parent; TAbort when stopped there.
+void ToPdf(const TReportDocument& doc, const QString& fileName, QWidget* parent);
 
 } // namespace TReportOutput

@@ -2,6 +2,7 @@
 #include "ErrorOf.h"
 #include "TestDatabase.h"
 #include "common/Errors.h"
+#include "database/TDbError.h"
 #include "database/TMyConnection.h"
 #include "database/TUserData.h"
 #include "reports/queries/TQueryRunner.h"
@@ -26,6 +27,9 @@ private slots:
     void othersOnlyRead();
     void aWritingFunctionFailsForAReader();
     void scriptIsCheckedBeforeItRuns();
+    void aQueryStopsAtTheRowLimit_data();
+    void aQueryStopsAtTheRowLimit();
+    void theRowLimitIsLiftedAfterAnError();
 
 private:
     qlonglong workerCount();
@@ -44,6 +48,54 @@ void TestQueryRunner::initTestCase()
 void TestQueryRunner::init()
 {
     FillReportEntries(*m_db);
+}
+
+void TestQueryRunner::aQueryStopsAtTheRowLimit_data()
+{
+    QTest::addColumn<bool>("reader");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<qlonglong>("rows");
+    QTest::addColumn<qlonglong>("first");
+    QTest::addColumn<bool>("truncated");
+    QTest::newRow("exactly the limit") << false << u"SELECT seq FROM seq_1_to_10000"_s << 10000LL << 1LL << false;
+    QTest::newRow("one more") << false << u"SELECT seq FROM seq_1_to_10001"_s << 10000LL << 1LL << true;
+    QTest::newRow("order kept") << false << u"SELECT seq FROM seq_1_to_50000 ORDER BY seq DESC"_s << 10000LL << 50000LL
+                                << true;
+    QTest::newRow("own smaller limit") << false << u"SELECT seq FROM seq_1_to_50000 LIMIT 20"_s << 20LL << 1LL << false;
+    QTest::newRow("own larger limit shown up to ours")
+        << false << u"SELECT seq FROM seq_1_to_50000 LIMIT 20000"_s << 10000LL << 1LL << true;
+    QTest::newRow("reader, read-only transaction")
+        << true << u"SELECT seq FROM seq_1_to_50000"_s << 10000LL << 1LL << true;
+}
+
+// A query of a big table brings only the first rows, says so, and leaves the
+// connection's own queries without a limit.
+void TestQueryRunner::aQueryStopsAtTheRowLimit()
+{
+    QFETCH(bool, reader);
+    QFETCH(QString, query);
+    QFETCH(qlonglong, rows);
+    QFETCH(qlonglong, first);
+    QFETCH(bool, truncated);
+    TQueryRunner runner(m_db->connection(), reader ? m_reader : m_admin);
+    const TResultSet result = runner.Run(query);
+    QCOMPARE(result.rowCount(), rows);
+    QCOMPARE(result.value(0, 0).toLongLong(), first);
+    QCOMPARE(runner.Truncated(), truncated);
+    QCOMPARE(m_db->connection().execute(u"SELECT seq FROM seq_1_to_20000"_s).first().rowCount(), 20000);
+}
+
+void TestQueryRunner::theRowLimitIsLiftedAfterAnError()
+{
+    TQueryRunner runner(m_db->connection(), m_admin);
+    QVERIFY_THROWS_EXCEPTION(TDbError, runner.Run(u"SELECT * FROM Nieistniejaca"_s));
+    QCOMPARE(m_db->connection().execute(u"SELECT seq FROM seq_1_to_20000"_s).first().rowCount(), 20000);
+    QCOMPARE(m_db->connection()
+                 .execute(u"SELECT @@SESSION.sql_select_limit = @@GLOBAL.sql_select_limit"_s)
+                 .first()
+                 .value(0, 0)
+                 .toInt(),
+        1);
 }
 
 qlonglong TestQueryRunner::workerCount()

@@ -1,3 +1,5 @@
+// Runs on the embedded database and again on the MariaDB server (@server).
+
 #include "../ReportFixtures.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedFileDialogs.h"
@@ -8,6 +10,7 @@
 #include "reports/widgets/TFormQueries.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -28,6 +31,7 @@ private slots:
     void serverErrorKeepsTheStatusBar();
     void readOnlyOperatorIsRefusedFirst();
     void scriptFileIsLoadedAndRun();
+    void bigResultShowsTheFirstRowsWithANote();
     void escapeCloses();
 
 private:
@@ -163,6 +167,29 @@ void TestFormQueries::scriptFileIsLoadedAndRun()
     files.acceptNext(dir.filePath(u"brak.sql"_s));
     QTest::mouseClick(m_form->findChild<QPushButton*>(u"bSctipt"_s), Qt::LeftButton);
     QVERIFY(m_dialogs->isEmpty());
+}
+
+void TestFormQueries::bigResultShowsTheFirstRowsWithANote()
+{
+    QLabel* note = m_form->RowLimitNote();
+    QCOMPARE(note->objectName(), u"lRowLimit"_s);
+    QVERIFY(!note->isVisible());
+    type(u"select seq from seq_1_to_25000 order by seq desc"_s);
+    QTest::keyClick(m_form->Query(), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY2(m_dialogs->isEmpty(), qPrintable(m_dialogs->messages().join(u'|')));
+    TReportResultModel* result = m_form->Result();
+    QCOMPARE(result->rowCount(), 10000);
+    QCOMPARE(result->data(result->index(0, 0)).toString(), u"25000"_s);
+    QCOMPARE(m_form->StatusBar()->currentMessage(), u"select seq from seq_1_to_25000 order by seq desc"_s);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), u"Pokazano tylko pierwsze 10 000 wierszy wyniku; zawęź zapytanie (WHERE, LIMIT)."_s);
+    if (const QString shots = qEnvironmentVariable("BRENVIK_SHOTS"); !shots.isEmpty())
+        QVERIFY(m_form->grab().save(shots + u"/queries_limit.png"_s));
+    // A result that fits takes the note away.
+    type(u"select 1"_s);
+    QTest::keyClick(m_form->Query(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(result->rowCount(), 1);
+    QVERIFY(!note->isVisible());
 }
 
 void TestFormQueries::escapeCloses()

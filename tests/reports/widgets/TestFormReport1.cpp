@@ -1,8 +1,10 @@
 // The fixed-reports window as a clerk drives it, on the real database: kinds,
 // captions and lists, the ticked workers or products, the order of the
 // reports and their log lines, the warnings and the future-date question.
+// Runs on the embedded database and again on the MariaDB server (@server).
 
 #include "../ReportFixture.h"
+#include "ModalSteps.h"
 #include "ScriptedDialogs.h"
 
 #include "common/widgets/TFrameDateRangeSel.h"
@@ -12,6 +14,8 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -171,6 +175,33 @@ private slots:
         run();
         QCOMPARE(titles(), QStringList({u"Raport dzienny zbiorczy"_s}));
         QCOMPARE(form->FrameSmartLog()->Lines(), QStringList({u"2026-06-01"_s}));
+    }
+
+    // "Status raportu" shows the page being laid out; Escape there ends the
+    // run: no report of it is printed, nor of the workers after it.
+    void stopInStatusEndsTheRun()
+    {
+        form->Run(2);
+        setRange({2026, 6, 1}, {2026, 6, 30});
+        tick({u"Kowalski"_s, u"Łęcka"_s});
+        QString title, text;
+        WhenShown(u"FormReportStatus"_s, [&](QWidget* status) {
+            title = status->windowTitle();
+            text = status->findChild<QLabel*>(u"lStatus"_s)->text();
+            if (const QString shots = qEnvironmentVariable("BRENVIK_SHOT_DIR"); !shots.isEmpty())
+                status->grab().save(shots + u"/FormReportStatus.png"_s);
+            QTest::keyClick(status, Qt::Key_Escape);
+        });
+        run();
+        QCOMPARE(title, u"Status raportu"_s);
+        QCOMPARE(text, u"Przygotowanie strony 1"_s);
+        QVERIFY(printed.isEmpty());
+        QCOMPARE(form->FrameSmartLog()->Lines(), QStringList({u"2026-06-01: Kowalski Jan"_s, u"Przerwano."_s}));
+        QVERIFY(!form->findChild<QWidget*>(u"FormReportStatus"_s));
+        // The next run is not stopped.
+        form->FrameSmartLog()->Memo()->clear();
+        run();
+        QCOMPARE(printed.size(), 2);
     }
 
     void emptySelectionWarns_data()

@@ -1,3 +1,5 @@
+// Runs on the embedded database and again on the MariaDB server (@server).
+
 #include "../ReportFixtures.h"
 #include "ExportReader.h"
 #include "ScriptedDialogs.h"
@@ -50,6 +52,7 @@ private slots:
     void unknownTypeGetsATextFieldAndAWarning();
     void chartFromMarkedColumns();
     void copyAndCodePanel();
+    void groupFootersByKeyboard();
     void screenshot();
 
 private:
@@ -353,6 +356,52 @@ void TestFormReports::copyAndCodePanel()
 
     QTest::keyClick(m_form.get(), Qt::Key_Escape);
     QVERIFY(!m_form->isVisible());
+}
+
+// Grouping chosen in the group bar by keyboard; Enter opens a group with its
+// rows and a footer of the group's sums, "-" closes it; the grand totals stay.
+void TestFormReports::groupFootersByKeyboard()
+{
+    selectReport(u"RaportWydajnosc"_s);
+    setDate(0, QDate(2013, 5, 1));
+    setDate(1, QDate(2013, 6, 30));
+    runByKeyboard();
+    auto* groupBy = child<QComboBox>(u"cbGroupBy"_s);
+    groupBy->setFocus();
+    QCOMPARE(groupBy->currentText(), u"(bez grupowania)"_s);
+    QTest::keyClick(groupBy, Qt::Key_Down);
+    QCOMPARE(groupBy->currentText(), u"Pracownik"_s);
+
+    QTableView* view = m_form->ResultGrid()->view();
+    QAbstractItemModel* shown = view->model();
+    QCOMPARE(shown->rowCount(), 2);
+    QCOMPARE(shown->index(1, 0).data().toString(), u"Pracownik: Nowak Anna (2 wiersze)"_s);
+    QCOMPARE(view->columnSpan(1, 0), shown->columnCount());
+    view->setFocus();
+    view->setCurrentIndex(shown->index(1, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(shown->rowCount(), 5);
+    QCOMPARE(shown->index(2, 1).data().toString(), u"2013-05"_s);
+    QCOMPARE(shown->index(3, 1).data().toString(), u"2013-06"_s);
+    // The footer: Nowak's entries, pieces and money, and no group caption.
+    QCOMPARE(m_form->ResultModel()->rowKind(4), TReportResultModel::RowKind::GroupFooter);
+    QCOMPARE(shown->index(4, 0).data().toString(), QString());
+    QCOMPARE(shown->index(4, 2).data().toString(), u"2"_s);
+    QCOMPARE(shown->index(4, 3).data().toString(), u"8"_s);
+    QCOMPARE(shown->index(4, 7).data().toString(), u"14,75"_s);
+    QCOMPARE(view->columnSpan(4, 0), 1);
+    QCOMPARE(m_form->ResultModel()->footerText(7), u"52,50"_s);
+    if (const QString dir = qEnvironmentVariable("BRENVIK_SHOTS"); !dir.isEmpty())
+        QVERIFY(m_form->grab().save(dir + u"/reports_group_footer.png"_s));
+
+    view->setCurrentIndex(shown->index(1, 0));
+    QTest::keyClick(view, Qt::Key_Minus);
+    QCOMPARE(shown->rowCount(), 2);
+    // Back to no grouping from the group bar.
+    groupBy->setFocus();
+    QTest::keyClick(groupBy, Qt::Key_Home);
+    QCOMPARE(shown->rowCount(), 3);
+    QCOMPARE(view->columnSpan(0, 0), 1);
 }
 
 void TestFormReports::screenshot()

@@ -2,6 +2,7 @@
 // default, a PDF file, cancel) and the preview "Podgląd" (paging, zoom,
 // printing from it, Escape).
 
+#include "ModalSteps.h"
 #include "PdfText.h"
 
 #include "common/Errors.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -25,25 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// Runs steps on the next modal window named objectName once it is on screen.
-void whenModal(const QString& objectName, std::function<void(QDialog*)> steps)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, objectName, steps = std::move(steps)] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != objectName || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-        steps(dialog);
-        if (dialog->isVisible())
-            dialog->done(-1); // a broken step must not hang the test
-    });
-    timer->start();
-}
 
 /// The collective layout with `count` rows: several pages when count is large.
 TReportDocument report(int count)
@@ -85,7 +68,7 @@ private slots:
     void optionsOfferPreviewFirst()
     {
         bool seen = false;
-        whenModal(u"FormPrintOptions"_s, [&](QDialog* options) {
+        WhenModal(u"FormPrintOptions"_s, [&](QDialog* options) {
             QCOMPARE(options->windowTitle(), u"Opcje wydruku"_s);
             QVERIFY(options->findChild<QRadioButton*>(u"rbPreview"_s)->isChecked());
             QCOMPARE(options->findChild<QRadioButton*>(u"rbPrinter"_s)->isEnabled(),
@@ -100,7 +83,7 @@ private slots:
     void fileOutputWritesThePdf()
     {
         const QString pdf = dir.filePath(u"zbiorczy.pdf"_s);
-        whenModal(u"FormPrintOptions"_s, [&](QDialog* options) { chooseFile(options, pdf); });
+        WhenModal(u"FormPrintOptions"_s, [&](QDialog* options) { chooseFile(options, pdf); });
         TReportOutput::Output(report(3), true, nullptr);
         const QStringList pages = PdfText::Pages(pdf);
         QCOMPARE(pages.size(), 1);
@@ -113,9 +96,9 @@ private slots:
         QVERIFY(doc.pages.size() >= 3);
         const QString pdf = dir.filePath(u"z-podgladu.pdf"_s);
         QStringList seen;
-        whenModal(u"FormPrintOptions"_s, [&](QDialog* options) {
+        WhenModal(u"FormPrintOptions"_s, [&](QDialog* options) {
             QTest::keyClick(options, Qt::Key_Return); // preview, the default
-            whenModal(u"FormReportPreview"_s, [&](QDialog* preview) {
+            WhenModal(u"FormReportPreview"_s, [&](QDialog* preview) {
                 auto* form = qobject_cast<TFormReportPreview*>(preview);
                 QCOMPARE(form->windowTitle(), u"Podgląd"_s);
                 QCOMPARE(form->size(), QSize(824, 600));
@@ -134,7 +117,7 @@ private slots:
                 QTest::keyClick(form, Qt::Key_Plus, Qt::ControlModifier);
                 QCOMPARE(form->Zoom(), 125);
                 // Printing from the preview: the same options without the preview.
-                whenModal(u"FormPrintOptions"_s, [&](QDialog* again) {
+                WhenModal(u"FormPrintOptions"_s, [&](QDialog* again) {
                     QVERIFY(!again->findChild<QRadioButton*>(u"rbPreview"_s)->isVisible());
                     chooseFile(again, pdf);
                 });
@@ -149,6 +132,30 @@ private slots:
             QStringList({u"Strona 1 z "_s + count, u"Strona 2 z "_s + count, u"Strona %1 z %1"_s.arg(count),
                 u"Strona 1 z "_s + count}));
         QCOMPARE(PdfText::Pages(pdf).size(), doc.pages.size());
+    }
+
+    // "Status raportu" counts the pages written; Escape there stops the report
+    // and leaves no file, not even a partial one.
+    void stopInStatusLeavesNoPdf()
+    {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(u"przerwany.pdf"_s);
+        QString title, text;
+        bool blocksOthers = false;
+        WhenModal(u"FormPrintOptions"_s, [&](QDialog* options) {
+            WhenShown(u"FormReportStatus"_s, [&](QWidget* status) {
+                title = status->windowTitle();
+                text = status->findChild<QLabel*>(u"lStatus"_s)->text();
+                blocksOthers = QApplication::activeModalWidget() == status;
+                QTest::keyClick(status, Qt::Key_Escape);
+            });
+            chooseFile(options, pdf);
+        });
+        QVERIFY_THROWS_EXCEPTION(TAbort, TReportOutput::Output(report(150), true, nullptr));
+        QCOMPARE(title, u"Status raportu"_s);
+        QCOMPARE(text, u"Drukuję stronę 1"_s);
+        QVERIFY(blocksOthers);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void noPrinterIsAClearError()
