@@ -1,6 +1,5 @@
 #include "reports/engine/TReportFormat.h"
 
-#include "common/CommonUtils.h"
 #include "grid/TNumberFormat.h"
 
 #include <QTime>
@@ -11,23 +10,9 @@ namespace TReportFormat {
 
 namespace {
 
-/// A number with `decimals` decimals (rounded as money is), a decimal comma and
-/// its thousands separated by blanks however large it is ("1 234 567,89").
-QString grouped(double value, int decimals)
-{
-    QString text = QString::number(CommonUtils::RoundDecimals(decimals, value), 'f', decimals);
-    const bool negative = text.startsWith(u'-');
-    if (negative)
-        text.remove(0, 1);
-    const qsizetype point = text.indexOf(u'.');
-    if (point >= 0)
-        text[point] = u',';
-    for (qsizetype i = (point >= 0 ? point : text.size()) - 3; i > 0; i -= 3)
-        text.insert(i, u' ');
-    // A value that rounds to zero is no "-0,00".
-    const bool zero = text.count(u'0') + text.count(u',') + text.count(u' ') == text.size();
-    return negative && !zero ? u"-"_s + text : text;
-}
+// Thousands separated by blanks however large the number is ("1 234 567,89").
+const QString kMoney = u"# ##0.00"_s;
+const QString kWhole = u"# ##0"_s;
 
 } // namespace
 
@@ -48,14 +33,14 @@ QString Money(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return {};
-    return grouped(value.toDouble(), 2) + u" zł"_s;
+    return TNumberFormat::Format(value.toDouble(), kMoney) + u" zł"_s;
 }
 
 QString Amount(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return {};
-    return grouped(value.toDouble(), 2);
+    return TNumberFormat::Format(value.toDouble(), kMoney);
 }
 
 QString Rate(const QVariant& value)
@@ -76,7 +61,7 @@ QString Count(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return {};
-    return grouped(value.toDouble(), 0);
+    return TNumberFormat::Format(value.toDouble(), kWhole);
 }
 
 QString Time(const QVariant& value)
