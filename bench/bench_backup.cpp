@@ -58,6 +58,25 @@ bool run(const QString& program, const QStringList& args, const QString& in = {}
     return true;
 }
 
+// Lets the server write out what the step before left in memory (dirty
+// pages, the purge of dropped tables), so that every timed restore starts from
+// the same quiet server instead of paying for its predecessor.
+void settle(TMyConnection& c)
+{
+    const auto status = [&c](const char* name) {
+        return c.execute(QStringLiteral("SHOW GLOBAL STATUS LIKE '%1'").arg(QLatin1String(name)))
+            .first()
+            .value(0, 1)
+            .toLongLong();
+    };
+    const QVariant pct = c.execute(QStringLiteral("SELECT @@GLOBAL.innodb_max_dirty_pages_pct")).first().value(0, 0);
+    c.execute(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct = 0"));
+    for (int i = 0;
+         i < 600 && (status("Innodb_buffer_pool_pages_dirty") > 0 || status("Innodb_history_list_length") > 0); ++i)
+        QThread::msleep(100);
+    c.execute(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct = %1").arg(pct.toString()));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -143,14 +162,25 @@ int main(int argc, char* argv[])
     const double ourDumpEnc = seconds(t);
     const double ourDumpEncMB = peakMB();
 
+    // The check a restore makes before it changes anything, on its own.
+    t.restart();
+    TBackupFiles::Verify(plain, plainKey);
+    const double ourCheck = seconds(t);
+    t.restart();
+    TBackupFiles::Verify(encrypted, secretKey);
+    const double ourCheckEnc = seconds(t);
+
+    settle(c);
     t.restart();
     run(QStringLiteral("mariadb"), net + QStringList {db}, plain);
     const double toolRestore = seconds(t);
+    settle(c);
     resetPeak();
     t.restart();
     TBackupFiles::Restore(c, plain, plainKey);
     const double ourRestore = seconds(t);
     const double ourRestoreMB = peakMB();
+    settle(c);
     resetPeak();
     t.restart();
     TBackupFiles::Restore(c, encrypted, secretKey);
@@ -164,6 +194,8 @@ int main(int argc, char* argv[])
         ourDump / toolDump, ourDumpMB);
     std::printf("backup, encrypted:         %7.2f s  (%.2f x plain, goal <= 1.2)  peak %.0f MB\n", ourDumpEnc,
         ourDumpEnc / ourDump, ourDumpEncMB);
+    std::printf("check pass, plain:         %7.2f s\n", ourCheck);
+    std::printf("check pass, encrypted:     %7.2f s\n", ourCheckEnc);
     std::printf("mariadb client restore:    %7.2f s\n", toolRestore);
     std::printf("restore, plain:            %7.2f s  (%.2f x mariadb client, goal <= 1.0)  peak %.0f MB\n", ourRestore,
         ourRestore / toolRestore, ourRestoreMB);

@@ -1,6 +1,7 @@
 #include "admin/TBackupRestore.h"
 
 #include "admin/TBackupCipher.h"
+#include "admin/TBackupLateKeys.h"
 #include "admin/TBackupScriptReader.h"
 #include "admin/TBackupSql.h"
 #include "admin/TBackupStatement.h"
@@ -242,7 +243,10 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
 
     renameAll(false);
     try {
-        sql.Exec("SET SESSION autocommit=0");
+        // Each statement commits on its own, as with the command-line client:
+        // one transaction around a million rows is markedly slower, and it is
+        // not what makes the restore all-or-nothing (the tables set aside do).
+        sql.Exec("SET SESSION autocommit=1");
         Run(file, key, part(20, 99));
         sql.Exec("COMMIT");
     } catch (const TError& failure) {
@@ -302,20 +306,52 @@ void TBackupRestore::Run(QIODevice& file, const TBackupKey& key, const TBackupPr
     QByteArray statement;
     qint64 line = 0;
     int lastPercent = -1;
+    const auto exec = [&](const QByteArray& text) {
+        try {
+            sql.Exec(text);
+        } catch (const TDbError& e) {
+            throw TDbError(u"%1\nPolecenie w wierszu %2: %3"_s.arg(e.message()).arg(line).arg(Shown(text)), e.code(),
+                e.sqlState());
+        }
+    };
+    // Secondary keys of the tables created so far, built once their rows are in.
+    QList<QPair<QByteArray, QByteArray>> lateKeys;
+    const auto buildKeys = [&] {
+        for (const auto& [name, addKeys] : std::as_const(lateKeys))
+            exec("ALTER TABLE " + TBackupSql::Name(name) + " " + addKeys);
+        lateKeys.clear();
+    };
     while (reader.Next(statement, line)) {
-        const Kind kind = TBackupStatement::Classify(statement).kind;
+        const TBackupStatement judged = TBackupStatement::Classify(statement, false);
+        const Kind kind = judged.kind;
         if (kind == Kind::Refused || reader.TooLong() || reader.EndedInsideStatement())
             throw TError(u"Plik kopii zmienił się w trakcie odtwarzania (wiersz %1)."_s.arg(line));
         if (kind == Kind::Skipped || kind == Kind::Empty)
             continue;
-        try {
-            sql.Exec(statement);
-        } catch (const TDbError& e) {
-            throw TDbError(u"%1\nPolecenie w wierszu %2: %3"_s.arg(e.message()).arg(line).arg(Shown(statement)),
-                e.code(), e.sqlState());
+        if (kind == Kind::CreateTable) {
+            TBackupLateKeys split = TBackupLateKeys::Split(statement);
+            exec(split.create);
+            if (!split.addKeys.isEmpty())
+                lateKeys << qMakePair(judged.name, split.addKeys);
+        } else if (kind == Kind::DropTable || kind == Kind::CreateView || kind == Kind::DropView) {
+            // Another table begins (or the views, which come last): the rows
+            // of the ones before are all in.
+            if (!lateKeys.isEmpty()) {
+                exec("UNLOCK TABLES");
+                buildKeys();
+            }
+            exec(statement);
+        } else {
+            exec(statement);
+            if (kind == Kind::Unlock)
+                buildKeys();
         }
         const int percent = Percent(input.Consumed(), size);
         if (progress && percent != lastPercent)
             progress(lastPercent = percent);
+    }
+    if (!lateKeys.isEmpty()) {
+        exec("UNLOCK TABLES");
+        buildKeys();
     }
 }
