@@ -131,13 +131,17 @@ int main(int argc, char* argv[])
     t.start();
     c.execute(QStringLiteral("INSERT INTO Worker (FirstName, LastName) SELECT CONCAT('Imię ', seq), "
                              "CONCAT('Nazwisko ', seq) FROM seq_1_to_200"));
-    c.execute(
-        QStringLiteral("INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, Info, "
-                       "ExpTime, Productivity, Value, CMod) SELECT DATE_ADD('2010-01-01', INTERVAL seq % 4000 DAY), "
-                       "1 + seq % 200, 'A', 1 + seq % 30, SEC_TO_TIME(seq % 30000), 0.5 + (seq % 97) / 10, seq % 50, "
-                       "CONCAT('wpis ', seq), SEC_TO_TIME(seq % 20000), seq % 150, (seq % 10007) * 0.37, 'M' "
-                       "FROM seq_1_to_%1")
-            .arg(total));
+    // In slices: one statement over a million rows outlasts the connection's
+    // wait for the server on a busy machine.
+    for (int from = 1; from <= total; from += 100000)
+        c.execute(QStringLiteral(
+            "INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, Info, "
+            "ExpTime, Productivity, Value, CMod) SELECT DATE_ADD('2010-01-01', INTERVAL seq % 4000 DAY), "
+            "1 + seq % 200, 'A', 1 + seq % 30, SEC_TO_TIME(seq % 30000), 0.5 + (seq % 97) / 10, seq % 50, "
+            "CONCAT('wpis ', seq), SEC_TO_TIME(seq % 20000), seq % 150, (seq % 10007) * 0.37, 'M' "
+            "FROM seq_%1_to_%2")
+                      .arg(from)
+                      .arg(qMin(total, from + 99999)));
     std::printf("== backup of %d entries (filling took %.1f s)\n", total, seconds(t));
 
     const QStringList net {QStringLiteral("--no-defaults"), QStringLiteral("-h127.0.0.1"),

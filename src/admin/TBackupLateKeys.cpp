@@ -72,7 +72,7 @@ TBackupLateKeys TBackupLateKeys::Split(const QByteArray& createTable)
             text = text.trimmed();
             if (text.endsWith(','))
                 text.chop(1);
-            result.addKeys += (result.addKeys.isEmpty() ? "ADD " : ", ADD ") + text;
+            result.keys << text;
         } else {
             keptLines << text;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 /// Secondary keys of a restored table built after its rows instead of row by
 /// row: InnoDB sorts and builds a whole index far faster than it maintains
@@ -14,9 +15,10 @@ struct TBackupLateKeys
 {
     /// The CREATE TABLE without the keys that can wait.
     QByteArray create;
-    /// "ADD KEY …, ADD KEY …" for an ALTER TABLE after the rows; empty when
-    /// nothing was moved (then `create` is the statement as it came).
-    QByteArray addKeys;
+    /// The moved keys ("KEY name (columns) …"), each for an ALTER TABLE … ADD
+    /// after the rows; empty when nothing was moved (then `create` is the
+    /// statement as it came).
+    QList<QByteArray> keys;
 
     static TBackupLateKeys Split(const QByteArray& createTable);
 };

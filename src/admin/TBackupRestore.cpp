@@ -8,6 +8,7 @@
 #include "common/Cp1250.h"
 #include "common/Errors.h"
 #include "database/TDbError.h"
+#include "database/TDbErrorText.h"
 #include "database/TMyConnection.h"
 
 #include <QCryptographicHash>
@@ -65,6 +66,16 @@ struct TSession
         sql.Exec(statement);
     }
 };
+
+constexpr unsigned DiskFullCode = 1021; // ER_DISK_FULL
+
+// Besides the usual codes, a table that cannot be created for want of room
+// says so only through the engine's errno 135 (no room in the record file).
+bool IsDiskFull(const TDbError& e)
+{
+    return TDbErrorText::IsDiskFull(e.code(), e.message())
+        || (e.code() == 1005 && e.message().contains(u"errno: 135"_s));
+}
 
 } // namespace
 
@@ -310,15 +321,27 @@ void TBackupRestore::Run(QIODevice& file, const TBackupKey& key, const TBackupPr
         try {
             sql.Exec(text);
         } catch (const TDbError& e) {
-            throw TDbError(u"%1\nPolecenie w wierszu %2: %3"_s.arg(e.message()).arg(line).arg(Shown(text)), e.code(),
-                e.sqlState());
+            // A full disk is said in Polish, as everywhere else in the program.
+            const QString message
+                = IsDiskFull(e) ? TDbErrorText::Polish(DiskFullCode, e.message(), m_connection) : e.message();
+            throw TDbError(
+                u"%1\nPolecenie w wierszu %2: %3"_s.arg(message).arg(line).arg(Shown(text)), e.code(), e.sqlState());
         }
     };
-    // Secondary keys of the tables created so far, built once their rows are in.
-    QList<QPair<QByteArray, QByteArray>> lateKeys;
+    // Secondary keys of the tables created so far, built once their rows are
+    // in: all in one pass on the embedded server; one by one on a server, so
+    // that no statement outlasts the connection's wait for an answer.
+    QList<QPair<QByteArray, QList<QByteArray>>> lateKeys;
+    const bool oneByOne = !m_connection.isEmbedded();
     const auto buildKeys = [&] {
-        for (const auto& [name, addKeys] : std::as_const(lateKeys))
-            exec("ALTER TABLE " + TBackupSql::Name(name) + " " + addKeys);
+        for (const auto& [name, keys] : std::as_const(lateKeys)) {
+            const QByteArray alter = "ALTER TABLE " + TBackupSql::Name(name) + " ADD ";
+            if (oneByOne)
+                for (const QByteArray& key : keys)
+                    exec(alter + key);
+            else
+                exec(alter + keys.join(", ADD "));
+        }
         lateKeys.clear();
     };
     while (reader.Next(statement, line)) {
@@ -331,8 +354,8 @@ void TBackupRestore::Run(QIODevice& file, const TBackupKey& key, const TBackupPr
         if (kind == Kind::CreateTable) {
             TBackupLateKeys split = TBackupLateKeys::Split(statement);
             exec(split.create);
-            if (!split.addKeys.isEmpty())
-                lateKeys << qMakePair(judged.name, split.addKeys);
+            if (!split.keys.isEmpty())
+                lateKeys << qMakePair(judged.name, split.keys);
         } else if (kind == Kind::DropTable || kind == Kind::CreateView || kind == Kind::DropView) {
             // Another table begins (or the views, which come last): the rows
             // of the ones before are all in.

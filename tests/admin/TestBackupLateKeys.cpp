@@ -26,16 +26,16 @@ void TestBackupLateKeys::split_data()
         << QByteArray("CREATE TABLE `work` (\r\n  `ID` int NOT NULL,\r\n  `Date` date DEFAULT NULL,\r\n"
                       "  PRIMARY KEY (`ID`)\r\n")
             + innodb
-        << QByteArray("ADD KEY ixWorkDate (`Date`), ADD KEY ixWorkWorker (Worker_ID,`Date`)");
+        << QByteArray("KEY ixWorkDate (`Date`) | KEY ixWorkWorker (Worker_ID,`Date`)");
     QTest::newRow("dump tool's line ends, unique key stays")
         << QByteArray("CREATE TABLE `t` (\n  `a` int,\n  `b` int,\n  UNIQUE KEY `u` (`a`),\n  KEY `k` (`b`) "
                       "COMMENT 'x, y'\n")
             + innodb
         << QByteArray("CREATE TABLE `t` (\n  `a` int,\n  `b` int,\n  UNIQUE KEY `u` (`a`)\n") + innodb
-        << QByteArray("ADD KEY `k` (`b`) COMMENT 'x, y'");
+        << QByteArray("KEY `k` (`b`) COMMENT 'x, y'");
     QTest::newRow("key before a column keeps the commas right")
         << QByteArray("CREATE TABLE t (\n  a int,\n  INDEX i (a),\n  b int\n") + innodb
-        << QByteArray("CREATE TABLE t (\n  a int,\n  b int\n") + innodb << QByteArray("ADD INDEX i (a)");
+        << QByteArray("CREATE TABLE t (\n  a int,\n  b int\n") + innodb << QByteArray("INDEX i (a)");
 
     const QByteArray foreignKey = QByteArray("CREATE TABLE t (\n  a int,\n  KEY k (a),\n  CONSTRAINT f FOREIGN KEY (a) "
                                              "REFERENCES p (id)\n")
@@ -59,7 +59,7 @@ void TestBackupLateKeys::split()
     QFETCH(QByteArray, expectedAddKeys);
     const TBackupLateKeys split = TBackupLateKeys::Split(create);
     QCOMPARE(split.create, expectedCreate);
-    QCOMPARE(split.addKeys, expectedAddKeys);
+    QCOMPARE(split.keys.join(" | "), expectedAddKeys);
 }
 
 QTEST_GUILESS_MAIN(TestBackupLateKeys)
