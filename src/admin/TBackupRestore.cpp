@@ -1,6 +1,7 @@
 #include "admin/TBackupRestore.h"
 
 #include "admin/TBackupCipher.h"
+#include "admin/TBackupHash.h"
 #include "admin/TBackupLateKeys.h"
 #include "admin/TBackupScriptReader.h"
 #include "admin/TBackupSql.h"
@@ -11,7 +12,6 @@
 #include "database/TDbErrorText.h"
 #include "database/TMyConnection.h"
 
-#include <QCryptographicHash>
 #include <QIODevice>
 #include <QSet>
 
@@ -97,12 +97,12 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
     int lastPercent = -1;
 
     // The hash of everything before the last line, for the one our dump puts there.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    TBackupHash hash;
     QByteArray tail;
     reader.SetTap([&](const QByteArray& bytes) {
         tail += bytes;
         if (tail.size() > 8192) {
-            hash.addData(QByteArrayView(tail).first(tail.size() - 1024));
+            hash.AddData(QByteArrayView(tail).first(tail.size() - 1024));
             tail = tail.right(1024);
         }
     });
@@ -161,8 +161,8 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
     const qsizetype last = tail.lastIndexOf("-- Dump completed");
     const qsizetype sum = tail.indexOf(", SHA-256 ", last);
     if (last >= 0 && sum >= 0) {
-        hash.addData(QByteArrayView(tail).first(last));
-        if (tail.mid(sum + 10, 64) != hash.result().toHex())
+        hash.AddData(QByteArrayView(tail).first(last));
+        if (tail.mid(sum + 10, 64) != hash.HexResult())
             throw TError(u"Plik kopii jest uszkodzony: jego suma kontrolna się nie zgadza."_s, unchanged);
     }
     if (!refusal.isEmpty())
