@@ -1,7 +1,8 @@
 // Figures for the backup: our streamed dump and restore against mariadb-dump
 // and the mariadb client, on a mariadbd that this benchmark starts on
 // 127.0.0.1 in a temporary folder.
-//   bench_backup [entries]   (default 200000; the goals are stated for 1000000)
+//   bench_backup [entries [rounds]]   (default 200000 entries, 2 rounds of the
+//   restores, the best time counting; the goals are stated for 1000000)
 #include "admin/TBackupFiles.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TMyConnection.h"
@@ -83,6 +84,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int total = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const int rounds = argc > 2 ? qMax(1, std::atoi(argv[2])) : 2;
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("data"));
     const QString socket = dir.filePath(QStringLiteral("mysqld.sock"));
@@ -174,22 +176,32 @@ int main(int argc, char* argv[])
     TBackupFiles::Verify(encrypted, secretKey);
     const double ourCheckEnc = seconds(t);
 
-    settle(c);
-    t.restart();
-    run(QStringLiteral("mariadb"), net + QStringList {db}, plain);
-    const double toolRestore = seconds(t);
-    settle(c);
-    resetPeak();
-    t.restart();
-    TBackupFiles::Restore(c, plain, plainKey);
-    const double ourRestore = seconds(t);
-    const double ourRestoreMB = peakMB();
-    settle(c);
-    resetPeak();
-    t.restart();
-    TBackupFiles::Restore(c, encrypted, secretKey);
-    const double ourRestoreEnc = seconds(t);
-    const double ourRestoreEncMB = peakMB();
+    // The three restores take turns, twice, each from a settled server; the
+    // better time of each counts, as other work on the machine can stretch
+    // any single run.
+    double toolRestore = 1e9;
+    double ourRestore = 1e9;
+    double ourRestoreEnc = 1e9;
+    double ourRestoreMB = 0;
+    double ourRestoreEncMB = 0;
+    for (int round = 0; round < rounds; ++round) {
+        settle(c);
+        t.restart();
+        run(QStringLiteral("mariadb"), net + QStringList {db}, plain);
+        toolRestore = qMin(toolRestore, seconds(t));
+        settle(c);
+        resetPeak();
+        t.restart();
+        TBackupFiles::Restore(c, plain, plainKey);
+        ourRestore = qMin(ourRestore, seconds(t));
+        ourRestoreMB = qMax(ourRestoreMB, peakMB());
+        settle(c);
+        resetPeak();
+        t.restart();
+        TBackupFiles::Restore(c, encrypted, secretKey);
+        ourRestoreEnc = qMin(ourRestoreEnc, seconds(t));
+        ourRestoreEncMB = qMax(ourRestoreEncMB, peakMB());
+    }
 
     std::printf("file sizes: ours %.1f MB, mariadb-dump %.1f MB\n", QFileInfo(plain).size() / 1048576.0,
         QFileInfo(toolFile).size() / 1048576.0);
@@ -200,7 +212,7 @@ int main(int argc, char* argv[])
         ourDumpEnc / ourDump, ourDumpEncMB);
     std::printf("check pass, plain:         %7.2f s\n", ourCheck);
     std::printf("check pass, encrypted:     %7.2f s\n", ourCheckEnc);
-    std::printf("mariadb client restore:    %7.2f s\n", toolRestore);
+    std::printf("mariadb client restore:    %7.2f s  (best of %d)\n", toolRestore, rounds);
     std::printf("restore, plain:            %7.2f s  (%.2f x mariadb client, goal <= 1.0)  peak %.0f MB\n", ourRestore,
         ourRestore / toolRestore, ourRestoreMB);
     std::printf("restore, encrypted:        %7.2f s  (%.2f x plain, goal <= 1.2)  peak %.0f MB\n", ourRestoreEnc,
