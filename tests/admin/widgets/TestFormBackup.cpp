@@ -126,6 +126,12 @@ void TestFormBackup::showsTheLayoutTexts()
     auto* pages = child<QTabWidget>(u"PageControl"_s);
     QCOMPARE(pages->tabText(0), u"Wykonaj"_s);
     QCOMPARE(pages->tabText(1), u"Opcje"_s);
+    if (const QString shots = qEnvironmentVariable("BRENVIK_SHOT_DIR"); !shots.isEmpty()) {
+        form->grab().save(shots + u"/FormBackup_Wykonaj.png"_s);
+        pages->setCurrentIndex(1);
+        form->grab().save(shots + u"/FormBackup_Opcje.png"_s);
+        pages->setCurrentIndex(0);
+    }
 }
 
 void TestFormBackup::encryptionWithoutPasswordWarns()
