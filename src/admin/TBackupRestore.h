@@ -60,6 +60,7 @@ public:
 
 private:
     void Run(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress);
+    void Flush();
 
     TMyConnection& m_connection;
 };

@@ -144,9 +144,10 @@ bool TFrameSendFTP::OnProgress(bool upload, qint64 done, qint64 total)
 TFrameSendFTP::TOutcome TFrameSendFTP::Run(bool upload, const TTransferFN& transfer)
 {
     TFtpTransfer ftp = Transfer();
-    SetStatus(u"Łączenie"_s);
+    // Reset before the status shows: a stop pressed while connecting counts.
     m_aborted = false;
     m_started = false;
+    SetStatus(u"Łączenie"_s);
     TFtpTransfer::TResult result {};
     try {
         // Connecting is the first part of the transfer; its status follows.
