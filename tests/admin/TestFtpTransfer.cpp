@@ -52,6 +52,7 @@ private slots:
     void unknownFolderFailsAfterConnecting();
     void stoppedUploadKeepsTheOldServerFile();
     void stoppedDownloadKeepsTheOldLocalFile();
+    void failedUploadLeavesNoTemporaryFile();
     void deleteRemovesTheFileOfTheFolderOnly();
 
 private:
@@ -207,6 +208,24 @@ void TestFtpTransfer::stoppedUploadKeepsTheOldServerFile()
     QCOMPARE(ReadAll(server.folder() + u"/backup.dat"_s), old);
     // The half-sent temporary file is removed from the server's folder.
     QCOMPARE(QDir(server.folder()).entryList(QDir::Files), QStringList {u"backup.dat"_s});
+}
+
+void TestFtpTransfer::failedUploadLeavesNoTemporaryFile()
+{
+    // The content arrives whole, but the server refuses the final rename (a
+    // folder stands where the file should go).
+    TestFtpServer server;
+    QVERIFY(QDir(server.folder()).mkdir(u"backup.dat"_s));
+    QBuffer source;
+    source.setData(Content(100 * 1024));
+    source.open(QIODevice::ReadOnly);
+    try {
+        TFtpTransfer(server.settings()).Upload(u"backup.dat"_s, source);
+        QFAIL("a refused rename reported success");
+    } catch (const TError& e) {
+        QVERIFY2(e.message().startsWith(u"Błąd: "_s), qPrintable(e.message()));
+    }
+    QCOMPARE(QDir(server.folder()).entryList(QDir::Files), QStringList());
 }
 
 void TestFtpTransfer::deleteRemovesTheFileOfTheFolderOnly()
