@@ -10,7 +10,6 @@
 #include "common/Errors.h"
 #include "database/TDbError.h"
 #include "database/TDbErrorText.h"
-#include "database/TInnoDbCheckpoint.h"
 #include "database/TMyConnection.h"
 
 #include <QIODevice>
@@ -273,7 +272,6 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
             }
             renameAll(true);
             session.Restore(sql, characterSet);
-            Flush();
         } catch (const TError& e) {
             footer = u"Nie udało się przywrócić poprzednich tabel (%1): są w bazie pod nazwami %2…"_s.arg(
                 e.message(), QString::fromLatin1(prefix));
@@ -305,21 +303,9 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
         session.Restore(sql, characterSet);
         throw TError(u"Kopia została odtworzona, ale nie udało się przywrócić wyzwalaczy tabel."_s, e.message());
     }
-    Flush();
     if (progress)
         progress(100);
     return contents;
-}
-
-void TBackupRestore::Flush()
-{
-    // Tables were created and dropped: the embedded server's files are
-    // brought up to date, so that a crash afterwards finds them whole.
-    try {
-        TInnoDbCheckpoint::Run(m_connection);
-    } catch (const TError&) {
-        // Best effort: the tables themselves are as they should be.
-    }
 }
 
 void TBackupRestore::Run(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress)

@@ -60,7 +60,6 @@ public:
 
 private:
     void Run(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress);
-    void Flush();
 
     TMyConnection& m_connection;
 };
