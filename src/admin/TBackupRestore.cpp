@@ -352,7 +352,7 @@ void TBackupRestore::Run(QIODevice& file, const TBackupKey& key, const TBackupPr
         if (kind == Kind::Skipped || kind == Kind::Empty)
             continue;
         if (kind == Kind::CreateTable) {
-            TBackupLateKeys split = TBackupLateKeys::Split(statement);
+            const TBackupLateKeys split = TBackupLateKeys::Split(statement);
             exec(split.create);
             if (!split.keys.isEmpty())
                 lateKeys << qMakePair(judged.name, split.keys);
