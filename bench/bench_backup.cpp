@@ -1,7 +1,8 @@
 // Figures for the backup: our streamed dump and restore against mariadb-dump
 // and the mariadb client, on a mariadbd that this benchmark starts on
 // 127.0.0.1 in a temporary folder.
-//   bench_backup [entries]   (default 200000; the goals are stated for 1000000)
+//   bench_backup [entries [rounds]]   (default 200000 entries, 2 rounds of the
+//   restores, the best time counting; the goals are stated for 1000000)
 #include "admin/TBackupFiles.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TMyConnection.h"
@@ -58,12 +59,32 @@ bool run(const QString& program, const QStringList& args, const QString& in = {}
     return true;
 }
 
+// Lets the server write out what the step before left in memory (dirty
+// pages, the purge of dropped tables), so that every timed restore starts from
+// the same quiet server instead of paying for its predecessor.
+void settle(TMyConnection& c)
+{
+    const auto status = [&c](const char* name) {
+        return c.execute(QStringLiteral("SHOW GLOBAL STATUS LIKE '%1'").arg(QLatin1String(name)))
+            .first()
+            .value(0, 1)
+            .toLongLong();
+    };
+    const QVariant pct = c.execute(QStringLiteral("SELECT @@GLOBAL.innodb_max_dirty_pages_pct")).first().value(0, 0);
+    c.execute(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct = 0"));
+    for (int i = 0;
+         i < 600 && (status("Innodb_buffer_pool_pages_dirty") > 0 || status("Innodb_history_list_length") > 0); ++i)
+        QThread::msleep(100);
+    c.execute(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct = %1").arg(pct.toString()));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int total = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const int rounds = argc > 2 ? qMax(1, std::atoi(argv[2])) : 2;
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("data"));
     const QString socket = dir.filePath(QStringLiteral("mysqld.sock"));
@@ -112,13 +133,17 @@ int main(int argc, char* argv[])
     t.start();
     c.execute(QStringLiteral("INSERT INTO Worker (FirstName, LastName) SELECT CONCAT('Imię ', seq), "
                              "CONCAT('Nazwisko ', seq) FROM seq_1_to_200"));
-    c.execute(
-        QStringLiteral("INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, Info, "
-                       "ExpTime, Productivity, Value, CMod) SELECT DATE_ADD('2010-01-01', INTERVAL seq % 4000 DAY), "
-                       "1 + seq % 200, 'A', 1 + seq % 30, SEC_TO_TIME(seq % 30000), 0.5 + (seq % 97) / 10, seq % 50, "
-                       "CONCAT('wpis ', seq), SEC_TO_TIME(seq % 20000), seq % 150, (seq % 10007) * 0.37, 'M' "
-                       "FROM seq_1_to_%1")
-            .arg(total));
+    // In slices: one statement over a million rows outlasts the connection's
+    // wait for the server on a busy machine.
+    for (int from = 1; from <= total; from += 100000)
+        c.execute(QStringLiteral(
+            "INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, Info, "
+            "ExpTime, Productivity, Value, CMod) SELECT DATE_ADD('2010-01-01', INTERVAL seq % 4000 DAY), "
+            "1 + seq % 200, 'A', 1 + seq % 30, SEC_TO_TIME(seq % 30000), 0.5 + (seq % 97) / 10, seq % 50, "
+            "CONCAT('wpis ', seq), SEC_TO_TIME(seq % 20000), seq % 150, (seq % 10007) * 0.37, 'M' "
+            "FROM seq_%1_to_%2")
+                      .arg(from)
+                      .arg(qMin(total, from + 99999)));
     std::printf("== backup of %d entries (filling took %.1f s)\n", total, seconds(t));
 
     const QStringList net {QStringLiteral("--no-defaults"), QStringLiteral("-h127.0.0.1"),
@@ -143,19 +168,40 @@ int main(int argc, char* argv[])
     const double ourDumpEnc = seconds(t);
     const double ourDumpEncMB = peakMB();
 
+    // The check a restore makes before it changes anything, on its own.
     t.restart();
-    run(QStringLiteral("mariadb"), net + QStringList {db}, plain);
-    const double toolRestore = seconds(t);
-    resetPeak();
+    TBackupFiles::Verify(plain, plainKey);
+    const double ourCheck = seconds(t);
     t.restart();
-    TBackupFiles::Restore(c, plain, plainKey);
-    const double ourRestore = seconds(t);
-    const double ourRestoreMB = peakMB();
-    resetPeak();
-    t.restart();
-    TBackupFiles::Restore(c, encrypted, secretKey);
-    const double ourRestoreEnc = seconds(t);
-    const double ourRestoreEncMB = peakMB();
+    TBackupFiles::Verify(encrypted, secretKey);
+    const double ourCheckEnc = seconds(t);
+
+    // The three restores take turns, twice, each from a settled server; the
+    // better time of each counts, as other work on the machine can stretch
+    // any single run.
+    double toolRestore = 1e9;
+    double ourRestore = 1e9;
+    double ourRestoreEnc = 1e9;
+    double ourRestoreMB = 0;
+    double ourRestoreEncMB = 0;
+    for (int round = 0; round < rounds; ++round) {
+        settle(c);
+        t.restart();
+        run(QStringLiteral("mariadb"), net + QStringList {db}, plain);
+        toolRestore = qMin(toolRestore, seconds(t));
+        settle(c);
+        resetPeak();
+        t.restart();
+        TBackupFiles::Restore(c, plain, plainKey);
+        ourRestore = qMin(ourRestore, seconds(t));
+        ourRestoreMB = qMax(ourRestoreMB, peakMB());
+        settle(c);
+        resetPeak();
+        t.restart();
+        TBackupFiles::Restore(c, encrypted, secretKey);
+        ourRestoreEnc = qMin(ourRestoreEnc, seconds(t));
+        ourRestoreEncMB = qMax(ourRestoreEncMB, peakMB());
+    }
 
     std::printf("file sizes: ours %.1f MB, mariadb-dump %.1f MB\n", QFileInfo(plain).size() / 1048576.0,
         QFileInfo(toolFile).size() / 1048576.0);
@@ -164,7 +210,9 @@ int main(int argc, char* argv[])
         ourDump / toolDump, ourDumpMB);
     std::printf("backup, encrypted:         %7.2f s  (%.2f x plain, goal <= 1.2)  peak %.0f MB\n", ourDumpEnc,
         ourDumpEnc / ourDump, ourDumpEncMB);
-    std::printf("mariadb client restore:    %7.2f s\n", toolRestore);
+    std::printf("check pass, plain:         %7.2f s\n", ourCheck);
+    std::printf("check pass, encrypted:     %7.2f s\n", ourCheckEnc);
+    std::printf("mariadb client restore:    %7.2f s  (best of %d)\n", toolRestore, rounds);
     std::printf("restore, plain:            %7.2f s  (%.2f x mariadb client, goal <= 1.0)  peak %.0f MB\n", ourRestore,
         ourRestore / toolRestore, ourRestoreMB);
     std::printf("restore, encrypted:        %7.2f s  (%.2f x plain, goal <= 1.2)  peak %.0f MB\n", ourRestoreEnc,

@@ -1,11 +1,11 @@
 #include "admin/TBackupDump.h"
 
 #include "admin/TBackupCipher.h"
+#include "admin/TBackupHash.h"
 #include "admin/TBackupSql.h"
 #include "common/Cp1250.h"
 #include "database/TMyConnection.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -93,14 +93,14 @@ void TBackupDump::Write(TBackupOutput& output, const TBackupProgressFN& progress
     // Every byte before the last line goes into its SHA-256, so that a restore
     // tells a damaged copy from a good one (a block of an encrypted copy can be
     // damaged without breaking its padding).
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    TBackupHash hash;
     struct TOut
     {
         TBackupOutput& output;
-        QCryptographicHash& hash;
+        TBackupHash& hash;
         void Write(const QByteArray& bytes)
         {
-            hash.addData(bytes);
+            hash.AddData(bytes);
             output.Write(bytes);
         }
     } out {output, hash};
@@ -251,7 +251,7 @@ void TBackupDump::Write(TBackupOutput& output, const TBackupProgressFN& progress
     sql.Exec("COMMIT");
     out.Write("\r\n");
     output.Write("-- Dump completed " + QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s).toLatin1()
-        + ", SHA-256 " + hash.result().toHex() + "\r\n");
+        + ", SHA-256 " + hash.HexResult() + "\r\n");
     output.Finish();
     if (progress && lastPercent != 100)
         progress(100);

@@ -4,9 +4,13 @@
 #include "admin/TBackupDump.h"
 #include "common/Errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +23,25 @@ void OpenForReading(QFile& file)
     if (!file.exists() || !file.open(QIODevice::ReadOnly) || file.size() == 0)
         throw TError(u"Wystąpił błąd podczas odczytu pliku."_s,
             file.exists() ? file.errorString() : u"Plik %1 nie istnieje."_s.arg(file.fileName()));
+}
+
+// Whether a write into `path`'s folder failed for want of room. Looked at
+// while the unfinished file still takes its room: the system's own text for
+// "no space" (the one the device reports), or next to no space left.
+bool IsDiskFull(const QString& path, const QString& deviceError)
+{
+    if (deviceError == qt_error_string(ENOSPC))
+        return true;
+    const QStorageInfo storage(QFileInfo(path).absolutePath());
+    return storage.isValid() && storage.bytesAvailable() < 4 * 1024 * 1024;
+}
+
+TError DiskFull(const QString& path)
+{
+    return TError(
+        u"Brak miejsca na dysku, na którym miał się znaleźć plik kopii %1."_s.arg(QDir::toNativeSeparators(path)),
+        u"Kopia nie została zapisana; wcześniejszy plik o tej nazwie pozostał bez zmian. Proszę zwolnić miejsce na "
+        u"dysku albo wybrać inny folder."_s);
 }
 
 } // namespace
@@ -34,14 +57,22 @@ qint64 Backup(TMyConnection& connection, const QString& path, const TBackupKey& 
     if (!file.open(QIODevice::WriteOnly))
         throw TError(u"Nie można utworzyć pliku kopii %1."_s.arg(path), file.errorString());
     TBackupOutput out(file, key.password, key.encrypted);
+    // The temporary file goes with QSaveFile on every failure; `path` is
+    // replaced only by a complete copy.
     try {
         TBackupDump(connection).Write(out, progress);
     } catch (...) {
+        const bool full = IsDiskFull(path, file.errorString());
         file.cancelWriting();
+        if (full)
+            throw DiskFull(path);
         throw;
     }
-    if (!file.commit())
+    if (!file.commit()) {
+        if (IsDiskFull(path, file.errorString()))
+            throw DiskFull(path);
         throw TError(u"Nie można zapisać pliku kopii %1."_s.arg(path), file.errorString());
+    }
     return out.Written();
 }
 

@@ -1,15 +1,17 @@
 #include "admin/TBackupRestore.h"
 
 #include "admin/TBackupCipher.h"
+#include "admin/TBackupHash.h"
+#include "admin/TBackupLateKeys.h"
 #include "admin/TBackupScriptReader.h"
 #include "admin/TBackupSql.h"
 #include "admin/TBackupStatement.h"
 #include "common/Cp1250.h"
 #include "common/Errors.h"
 #include "database/TDbError.h"
+#include "database/TDbErrorText.h"
 #include "database/TMyConnection.h"
 
-#include <QCryptographicHash>
 #include <QIODevice>
 #include <QSet>
 
@@ -65,6 +67,16 @@ struct TSession
     }
 };
 
+constexpr unsigned DiskFullCode = 1021; // ER_DISK_FULL
+
+// Besides the usual codes, a table that cannot be created for want of room
+// says so only through the engine's errno 135 (no room in the record file).
+bool IsDiskFull(const TDbError& e)
+{
+    return TDbErrorText::IsDiskFull(e.code(), e.message())
+        || (e.code() == 1005 && e.message().contains(u"errno: 135"_s));
+}
+
 } // namespace
 
 TBackupRestore::TBackupRestore(TMyConnection& connection)
@@ -85,12 +97,12 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
     int lastPercent = -1;
 
     // The hash of everything before the last line, for the one our dump puts there.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    TBackupHash hash;
     QByteArray tail;
     reader.SetTap([&](const QByteArray& bytes) {
         tail += bytes;
         if (tail.size() > 8192) {
-            hash.addData(QByteArrayView(tail).first(tail.size() - 1024));
+            hash.AddData(QByteArrayView(tail).first(tail.size() - 1024));
             tail = tail.right(1024);
         }
     });
@@ -149,8 +161,8 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
     const qsizetype last = tail.lastIndexOf("-- Dump completed");
     const qsizetype sum = tail.indexOf(", SHA-256 ", last);
     if (last >= 0 && sum >= 0) {
-        hash.addData(QByteArrayView(tail).first(last));
-        if (tail.mid(sum + 10, 64) != hash.result().toHex())
+        hash.AddData(QByteArrayView(tail).first(last));
+        if (tail.mid(sum + 10, 64) != hash.HexResult())
             throw TError(u"Plik kopii jest uszkodzony: jego suma kontrolna się nie zgadza."_s, unchanged);
     }
     if (!refusal.isEmpty())
@@ -242,7 +254,10 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
 
     renameAll(false);
     try {
-        sql.Exec("SET SESSION autocommit=0");
+        // Each statement commits on its own, as with the command-line client:
+        // one transaction around a million rows is markedly slower, and it is
+        // not what makes the restore all-or-nothing (the tables set aside do).
+        sql.Exec("SET SESSION autocommit=1");
         Run(file, key, part(20, 99));
         sql.Exec("COMMIT");
     } catch (const TError& failure) {
@@ -302,20 +317,64 @@ void TBackupRestore::Run(QIODevice& file, const TBackupKey& key, const TBackupPr
     QByteArray statement;
     qint64 line = 0;
     int lastPercent = -1;
+    const auto exec = [&](const QByteArray& text) {
+        try {
+            sql.Exec(text);
+        } catch (const TDbError& e) {
+            // A full disk is said in Polish, as everywhere else in the program.
+            const QString message
+                = IsDiskFull(e) ? TDbErrorText::Polish(DiskFullCode, e.message(), m_connection) : e.message();
+            throw TDbError(
+                u"%1\nPolecenie w wierszu %2: %3"_s.arg(message).arg(line).arg(Shown(text)), e.code(), e.sqlState());
+        }
+    };
+    // Secondary keys of the tables created so far, built once their rows are
+    // in: all in one pass on the embedded server; one by one on a server, so
+    // that no statement outlasts the connection's wait for an answer.
+    QList<QPair<QByteArray, QList<QByteArray>>> lateKeys;
+    const bool oneByOne = !m_connection.isEmbedded();
+    const auto buildKeys = [&] {
+        for (const auto& [name, keys] : std::as_const(lateKeys)) {
+            const QByteArray alter = "ALTER TABLE " + TBackupSql::Name(name) + " ADD ";
+            if (oneByOne)
+                for (const QByteArray& key : keys)
+                    exec(alter + key);
+            else
+                exec(alter + keys.join(", ADD "));
+        }
+        lateKeys.clear();
+    };
     while (reader.Next(statement, line)) {
-        const Kind kind = TBackupStatement::Classify(statement).kind;
+        const TBackupStatement judged = TBackupStatement::Classify(statement, false);
+        const Kind kind = judged.kind;
         if (kind == Kind::Refused || reader.TooLong() || reader.EndedInsideStatement())
             throw TError(u"Plik kopii zmienił się w trakcie odtwarzania (wiersz %1)."_s.arg(line));
         if (kind == Kind::Skipped || kind == Kind::Empty)
             continue;
-        try {
-            sql.Exec(statement);
-        } catch (const TDbError& e) {
-            throw TDbError(u"%1\nPolecenie w wierszu %2: %3"_s.arg(e.message()).arg(line).arg(Shown(statement)),
-                e.code(), e.sqlState());
+        if (kind == Kind::CreateTable) {
+            const TBackupLateKeys split = TBackupLateKeys::Split(statement);
+            exec(split.create);
+            if (!split.keys.isEmpty())
+                lateKeys << qMakePair(judged.name, split.keys);
+        } else if (kind == Kind::DropTable || kind == Kind::CreateView || kind == Kind::DropView) {
+            // Another table begins (or the views, which come last): the rows
+            // of the ones before are all in.
+            if (!lateKeys.isEmpty()) {
+                exec("UNLOCK TABLES");
+                buildKeys();
+            }
+            exec(statement);
+        } else {
+            exec(statement);
+            if (kind == Kind::Unlock)
+                buildKeys();
         }
         const int percent = Percent(input.Consumed(), size);
         if (progress && percent != lastPercent)
             progress(lastPercent = percent);
+    }
+    if (!lateKeys.isEmpty()) {
+        exec("UNLOCK TABLES");
+        buildKeys();
     }
 }

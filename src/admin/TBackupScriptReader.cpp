@@ -48,9 +48,52 @@ QByteArray TBackupScriptReader::RestOfLine()
     return text;
 }
 
+namespace {
+
+// The bytes that end a run of ordinary text: inside quotes, and outside.
+struct TStops
+{
+    bool inQuote[3][256] = {};
+    bool plain[256] = {};
+    TStops()
+    {
+        const char quotes[3] = {'\'', '"', '`'};
+        for (int q = 0; q < 3; ++q)
+            for (const char c : {quotes[q], '\\', '\n'})
+                inQuote[q][static_cast<unsigned char>(c)] = true;
+        for (const char c : {'\'', '"', '`', '\n', '#', '-', '/'})
+            plain[static_cast<unsigned char>(c)] = true;
+    }
+    const bool* ForQuote(int quote) const { return inQuote[quote == '\'' ? 0 : quote == '"' ? 1 : 2]; }
+};
+
+} // namespace
+
+qsizetype TBackupScriptReader::TakeRun(QByteArray& statement, const bool* stops, char alsoStop)
+{
+    if (Peek() == End)
+        return 0;
+    const char* data = m_buffer.constData();
+    const qsizetype size = m_buffer.size();
+    qsizetype end = m_pos;
+    while (end < size && !stops[static_cast<unsigned char>(data[end])] && data[end] != alsoStop)
+        ++end;
+    const qsizetype run = end - m_pos;
+    if (statement.size() + run <= MaxStatementBytes) {
+        statement.append(data + m_pos, run);
+    } else {
+        statement.append(data + m_pos, qMax<qsizetype>(0, MaxStatementBytes - statement.size()));
+        m_tooLong = true;
+    }
+    m_pos = end;
+    return run;
+}
+
 bool TBackupScriptReader::Next(QByteArray& statement, qint64& line)
 {
-    statement.clear();
+    static const TStops stops;
+    // Emptied, not freed: the next statement is usually as long as this one.
+    statement.resize(0);
     m_tooLong = false;
     bool blank = true; // nothing but white space since the last statement
     line = m_line;
@@ -63,6 +106,12 @@ bool TBackupScriptReader::Next(QByteArray& statement, qint64& line)
     };
 
     for (;;) {
+        // Ordinary text is taken in runs; only the bytes that matter are
+        // looked at one by one below.
+        if (quote)
+            TakeRun(statement, stops.ForQuote(quote), '\n');
+        else if (!blank)
+            TakeRun(statement, stops.plain, m_delimiter.at(0));
         const int c = Peek();
         if (c == End)
             break;

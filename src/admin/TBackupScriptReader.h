@@ -39,6 +39,9 @@ private:
     /// The next byte (0..255), End after the last one.
     int Peek(qsizetype ahead = 0);
     QByteArray RestOfLine();
+    /// Appends the bytes up to the next stop byte (or `alsoStop`) within the
+    /// buffer and returns how many.
+    qsizetype TakeRun(QByteArray& statement, const bool* stops, char alsoStop);
 
     TBackupInput& m_input;
     QByteArray m_buffer;

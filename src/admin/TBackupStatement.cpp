@@ -144,7 +144,7 @@ bool Rest(const QByteArray& text, qsizetype at, const QByteArray& expected)
 
 } // namespace
 
-TBackupStatement TBackupStatement::Classify(const QByteArray& statement)
+TBackupStatement TBackupStatement::Classify(const QByteArray& statement, bool countRows)
 {
     TBackupStatement result;
     const QByteArray text = Normalized(statement);
@@ -236,7 +236,7 @@ TBackupStatement TBackupStatement::Classify(const QByteArray& statement)
             if (!(after.startsWith("VALUES") || after.startsWith("VALUE ")))
                 return result;
         }
-        result.rows = CountRows(statement);
+        result.rows = countRows ? CountRows(statement) : 0;
         result.kind = Kind::Insert;
         return result;
     }

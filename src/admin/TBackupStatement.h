@@ -27,6 +27,7 @@ struct TBackupStatement
     QByteArray name; ///< the table or view, unquoted
     qulonglong rows = 0; ///< the rows of an insert
 
-    /// Throws nothing; a statement that does not fit is Refused.
-    static TBackupStatement Classify(const QByteArray& statement);
+    /// Throws nothing; a statement that does not fit is Refused. The rows of
+    /// an insert are counted only when asked (it reads the whole statement).
+    static TBackupStatement Classify(const QByteArray& statement, bool countRows = true);
 };

@@ -263,9 +263,11 @@ void TFtpTransfer::Delete(const QString& remoteName)
     CURL* curl = session.get();
     curl_easy_setopt(curl, CURLOPT_URL, session.Url().constData());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_QUOTE, quote.get());
+    // After the change into the folder: commands before it (CURLOPT_QUOTE)
+    // would delete a file of the same name in the login folder.
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, quote.get());
     const CURLcode code = session.Perform();
-    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
     if (code != CURLE_OK)
         session.Fail(code);
 }

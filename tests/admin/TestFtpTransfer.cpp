@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,8 @@ private slots:
     void unknownFolderFailsAfterConnecting();
     void stoppedUploadKeepsTheOldServerFile();
     void stoppedDownloadKeepsTheOldLocalFile();
+    void failedUploadLeavesNoTemporaryFile();
+    void deleteRemovesTheFileOfTheFolderOnly();
 
 private:
     QTemporaryDir local;
@@ -203,10 +206,41 @@ void TestFtpTransfer::stoppedUploadKeepsTheOldServerFile()
     QCOMPARE(result, TFtpTransfer::TResult::Aborted);
     QVERIFY(stoppedAt > 0 && stoppedAt < 4 * 1024 * 1024);
     QCOMPARE(ReadAll(server.folder() + u"/backup.dat"_s), old);
-    // The half-sent temporary file is removed when the server allows it; the
-    // good file is what matters.
-    for (const QString& name : QDir(server.folder()).entryList(QDir::Files))
-        QVERIFY(name == u"backup.dat"_s || name == u"backup.dat.part"_s);
+    // The half-sent temporary file is removed from the server's folder.
+    QCOMPARE(QDir(server.folder()).entryList(QDir::Files), QStringList {u"backup.dat"_s});
+}
+
+void TestFtpTransfer::failedUploadLeavesNoTemporaryFile()
+{
+    // The content arrives whole, but the server refuses the final rename (a
+    // folder stands where the file should go).
+    TestFtpServer server;
+    QVERIFY(QDir(server.folder()).mkdir(u"backup.dat"_s));
+    QBuffer source;
+    source.setData(Content(100 * 1024));
+    source.open(QIODevice::ReadOnly);
+    try {
+        TFtpTransfer(server.settings()).Upload(u"backup.dat"_s, source);
+        QFAIL("a refused rename reported success");
+    } catch (const TError& e) {
+        QVERIFY2(e.message().startsWith(u"Błąd: "_s), qPrintable(e.message()));
+    }
+    QCOMPARE(QDir(server.folder()).entryList(QDir::Files), QStringList());
+}
+
+void TestFtpTransfer::deleteRemovesTheFileOfTheFolderOnly()
+{
+    TestFtpServer server;
+    const QString home = QFileInfo(server.folder()).path();
+    for (const QString& path : {home + u"/backup.dat"_s, server.folder() + u"/backup.dat"_s}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kopia");
+    }
+    TFtpTransfer(server.settings()).Delete(u"backup.dat"_s);
+    QVERIFY(!QFile::exists(server.folder() + u"/backup.dat"_s));
+    QVERIFY(QFile::exists(home + u"/backup.dat"_s));
+    QVERIFY_THROWS_EXCEPTION(TError, TFtpTransfer(server.settings()).Delete(u"backup.dat"_s));
 }
 
 void TestFtpTransfer::stoppedDownloadKeepsTheOldLocalFile()

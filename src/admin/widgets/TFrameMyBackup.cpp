@@ -1,6 +1,7 @@
 #include "admin/widgets/TFrameMyBackup.h"
 
 #include "admin/TBackupFiles.h"
+#include "admin/widgets/TElidedLabel.h"
 #include "admin/widgets/TFrameSendFTP.h"
 #include "common/CommonUtils.h"
 #include "common/FileDialogs.h"
@@ -91,7 +92,7 @@ TFrameMyBackup::TFrameMyBackup(QWidget* parent)
     lLastDateTime = new QLabel(u"0000-00-00 00:00"_s, last);
     lLastDateTime->setObjectName(u"lLastDateTime"_s);
     lastGrid->addWidget(lLastDateTime, 0, 1);
-    lLastBackupFileName = new QLabel(u"..."_s, last);
+    lLastBackupFileName = new TElidedLabel(u"..."_s, last);
     lLastBackupFileName->setObjectName(u"lLastBackupFileName"_s);
     lOpenContainingFolder = new QLabel(u"[otwórz folder zawierający]"_s, last);
     lOpenContainingFolder->setObjectName(u"lOpenContainingFolder"_s);

@@ -141,57 +141,27 @@ bool TFrameSendFTP::OnProgress(bool upload, qint64 done, qint64 total)
     return !m_aborted;
 }
 
-bool TFrameSendFTP::Send(const QString& remoteName, QIODevice& content)
+TFrameSendFTP::TOutcome TFrameSendFTP::Run(bool upload, const TTransferFN& transfer)
 {
-    TFtpTransfer transfer = Transfer();
-    SetStatus(u"Łączenie"_s);
+    TFtpTransfer ftp = Transfer();
+    // Reset before the status shows: a stop pressed while connecting counts.
     m_aborted = false;
     m_started = false;
+    SetStatus(u"Łączenie"_s);
     TFtpTransfer::TResult result {};
     try {
-        // Connecting is the first part of the upload; its status follows.
+        // Connecting is the first part of the transfer; its status follows.
         bool connected = false;
-        result = transfer.Upload(remoteName, content, [&](qint64 done, qint64 total) {
+        result = transfer(ftp, [&](qint64 done, qint64 total) {
             if (!connected) {
                 connected = true;
-                SetStatus(u"Wysyłanie pliku"_s);
+                SetStatus(upload ? u"Wysyłanie pliku"_s : u"Pobieranie pliku"_s);
             }
-            return OnProgress(true, done, total);
+            return OnProgress(upload, done, total);
         });
     } catch (const TFtpConnectError& e) {
         ShowDialogKind(e.message(), DialogKind::Error);
-        return false;
-    } catch (...) {
-        bStop->hide();
-        ProgressBar->setValue(0);
-        throw;
-    }
-    bStop->hide();
-    ProgressBar->setValue(0);
-    SetStatus(
-        result == TFtpTransfer::TResult::Aborted || m_aborted ? u"Wysyłanie przerwane"_s : u"Wysyłanie zakończone"_s);
-    return true;
-}
-
-bool TFrameSendFTP::Get(const QString& remoteName, const QString& localPath)
-{
-    TFtpTransfer transfer = Transfer();
-    SetStatus(u"Łączenie"_s);
-    m_aborted = false;
-    m_started = false;
-    TFtpTransfer::TResult result {};
-    try {
-        bool connected = false;
-        result = transfer.Download(remoteName, localPath, [&](qint64 done, qint64 total) {
-            if (!connected) {
-                connected = true;
-                SetStatus(u"Pobieranie pliku"_s);
-            }
-            return OnProgress(false, done, total);
-        });
-    } catch (const TFtpConnectError& e) {
-        ShowDialogKind(e.message(), DialogKind::Error);
-        return false;
+        return TOutcome::NotConnected;
     } catch (...) {
         bStop->hide();
         ProgressBar->setValue(0);
@@ -200,8 +170,25 @@ bool TFrameSendFTP::Get(const QString& remoteName, const QString& localPath)
     bStop->hide();
     ProgressBar->setValue(0);
     const bool aborted = result == TFtpTransfer::TResult::Aborted || m_aborted;
-    SetStatus(aborted ? u"Pobieranie przerwane"_s : u"Pobieranie zakończone"_s);
-    return !aborted;
+    if (upload)
+        SetStatus(aborted ? u"Wysyłanie przerwane"_s : u"Wysyłanie zakończone"_s);
+    else
+        SetStatus(aborted ? u"Pobieranie przerwane"_s : u"Pobieranie zakończone"_s);
+    return aborted ? TOutcome::Aborted : TOutcome::Done;
+}
+
+bool TFrameSendFTP::Send(const QString& remoteName, QIODevice& content)
+{
+    return Run(true, [&](TFtpTransfer& ftp, const TFtpTransfer::TProgressFN& progress) {
+        return ftp.Upload(remoteName, content, progress);
+    }) != TOutcome::NotConnected;
+}
+
+bool TFrameSendFTP::Get(const QString& remoteName, const QString& localPath)
+{
+    return Run(false, [&](TFtpTransfer& ftp, const TFtpTransfer::TProgressFN& progress) {
+        return ftp.Download(remoteName, localPath, progress);
+    }) == TOutcome::Done;
 }
 
 bool TFrameSendFTP::Del(const QString& remoteName)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QIODevice;
 class QLabel;
@@ -49,6 +51,16 @@ public:
     static constexpr quint16 ScrambleKey = 23917;
 
 private:
+    enum class TOutcome
+    {
+        NotConnected, ///< the error dialog was shown
+        Done,
+        Aborted,
+    };
+    using TTransferFN = std::function<TFtpTransfer::TResult(TFtpTransfer&, const TFtpTransfer::TProgressFN&)>;
+    /// One upload or download with its status texts, stop button and
+    /// progress bar. Errors after connecting are thrown.
+    TOutcome Run(bool upload, const TTransferFN& transfer);
     void SetStatus(const QString& text);
     TFtpTransfer Transfer();
     /// The stop button's press comes in through the events processed here.

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace BackupFixture;
@@ -45,6 +47,7 @@ private slots:
     void remoteBackupAndRestoreRoundTrip_data();
     void remoteBackupAndRestoreRoundTrip();
     void remoteWithWrongFtpPasswordWarns();
+    void stoppedUploadKeepsTheServerFile();
     void iniKeepsTheFtpPasswordScrambled();
     void readOnlyOperatorCannotRestore();
 
@@ -126,6 +129,12 @@ void TestFormBackup::showsTheLayoutTexts()
     auto* pages = child<QTabWidget>(u"PageControl"_s);
     QCOMPARE(pages->tabText(0), u"Wykonaj"_s);
     QCOMPARE(pages->tabText(1), u"Opcje"_s);
+    if (const QString shots = qEnvironmentVariable("BRENVIK_SHOT_DIR"); !shots.isEmpty()) {
+        form->grab().save(shots + u"/FormBackup_Wykonaj.png"_s);
+        pages->setCurrentIndex(1);
+        form->grab().save(shots + u"/FormBackup_Opcje.png"_s);
+        pages->setCurrentIndex(0);
+    }
 }
 
 void TestFormBackup::encryptionWithoutPasswordWarns()
@@ -293,6 +302,34 @@ void TestFormBackup::remoteWithWrongFtpPasswordWarns()
     QCOMPARE(dialogs.at(1).message, u"Wystąpił błąd podczas wysyłania pliku."_s);
     QCOMPARE(child<QLabel>(u"lStatus"_s)->text(), u"Łączenie"_s);
     QVERIFY(!QFile::exists(server.folder() + u"/backup.dat"_s));
+}
+
+void TestFormBackup::stoppedUploadKeepsTheServerFile()
+{
+    TestFtpServer server(4096); // slow enough to be stopped midway
+    QVERIFY(server.isRunning());
+    const QByteArray old = "-- Brenvik S: kopia z wczoraj\r\n";
+    WriteFile(server.folder() + u"/backup.dat"_s, old);
+    TScriptedDialogs dialogs;
+    useFtp(server.settings());
+    // The clerk presses the stop button once the bytes are going out.
+    auto* stop = child<QPushButton>(u"bStop"_s);
+    QTimer clerk;
+    clerk.setInterval(20);
+    connect(&clerk, &QTimer::timeout, this, [&] {
+        if (child<QLabel>(u"lStatus"_s)->text().startsWith(u"Wysyłam dane"_s)) {
+            clerk.stop();
+            QTest::keyClick(stop, Qt::Key_Space);
+        }
+    });
+    clerk.start();
+    press(u"bBackup"_s);
+    clerk.stop();
+    QCOMPARE(dialogs.messages(), QStringList {u"Wysyłanie przerwane. Plik kopii na serwerze pozostał bez zmian."_s});
+    QCOMPARE(child<QLabel>(u"lStatus"_s)->text(), u"Wysyłanie przerwane"_s);
+    QVERIFY(!stop->isVisible());
+    QCOMPARE(ReadFile(server.folder() + u"/backup.dat"_s), old);
+    QCOMPARE(QDir(server.folder()).entryList(QDir::Files), QStringList {u"backup.dat"_s});
 }
 
 void TestFormBackup::iniKeepsTheFtpPasswordScrambled()
