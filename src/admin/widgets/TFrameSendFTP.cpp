@@ -230,14 +230,16 @@ void TFrameSendFTP::WriteToINI(TIniFile& ini) const
     ini.WriteString(Section, u"host"_s, eHost->text());
     ini.WriteString(Section, u"port"_s, ePort->text());
     ini.WriteString(Section, u"user"_s, eUser->text());
-    ini.WriteString(Section, u"pass"_s, ePass->text());
+    QString pass = ePass->text();
+    if (cbEncryptPassInINI->isChecked()) {
+        // Scrambled as the password's cp1250 bytes, so Polish letters survive;
+        // the plain text never reaches the file, not even for a moment.
+        const QString scrambled = ScrambleText(QString::fromLatin1(Cp1250::encode(pass)), ScrambleKey);
+        pass = BytesToHexStr(scrambled.toLatin1());
+    }
+    ini.WriteString(Section, u"pass"_s, pass);
     ini.WriteString(Section, u"dir"_s, eDir->text());
     ini.WriteBool(Section, u"code"_s, cbEncryptPassInINI->isChecked());
-    if (cbEncryptPassInINI->isChecked()) {
-        // Scrambled as the password's cp1250 bytes, so Polish letters survive.
-        const QString scrambled = ScrambleText(QString::fromLatin1(Cp1250::encode(ePass->text())), ScrambleKey);
-        ini.WriteString(Section, u"pass"_s, BytesToHexStr(scrambled.toLatin1()));
-    }
     ini.EndUpdate();
 }
 
