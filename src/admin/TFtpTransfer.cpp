@@ -288,9 +288,12 @@ QString TFtpTransfer::FormatCount(qint64 bytes)
         }
         if (next >= 0)
             result.prepend(digits.at(next--));
-        // The first digit place takes whatever does not fit.
-        if (i == 1 && next >= 0)
-            result.prepend(digits.left(next + 1));
+        // Digits that do not fit go in front, still in groups of three.
+        for (int inGroup = 0; i == 1 && next >= 0; ++inGroup) {
+            if (inGroup % 3 == 0)
+                result.prepend(u' ');
+            result.prepend(digits.at(next--));
+        }
     }
     return result;
 }

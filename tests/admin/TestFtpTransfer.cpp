@@ -67,7 +67,8 @@ void TestFtpTransfer::countIsGroupedByThree_data()
     QTest::newRow("three digits") << qint64(567) << u"(  567 b)"_s;
     QTest::newRow("four digits") << qint64(1000) << u"( 1 000 b)"_s;
     QTest::newRow("zero") << qint64(0) << u"(   b)"_s;
-    QTest::newRow("ten digits") << qint64(1234567890) << u"(1234 567 890 b)"_s;
+    QTest::newRow("ten digits") << qint64(1234567890) << u"(1 234 567 890 b)"_s;
+    QTest::newRow("thirteen digits") << qint64(1234567890123) << u"(1 234 567 890 123 b)"_s;
 }
 
 void TestFtpTransfer::countIsGroupedByThree()
