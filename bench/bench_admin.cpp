@@ -3,10 +3,10 @@
 // progress) against a plain set-based insert, and the mass deletion of a month
 // against a plain DELETE of the same rows.
 //   bench_admin [entries]   (default 1000000)
+#include "BenchSupport.h"
 #include "admin/TMassDelete.h"
 #include "admin/TSampleData.h"
 #include "database/TDM.h"
-#include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
 
 #include <QCoreApplication>
@@ -15,29 +15,12 @@
 
 #include <cstdio>
 
-namespace {
-
-double seconds(const QElapsedTimer& t)
-{
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int total = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QTemporaryDir dir;
-    TEmbeddedServer::start(dir.path());
-    TConnectionSettings settings;
-    {
-        TMyConnection setup;
-        setup.open();
-        TDatabaseSetup::ensureSystemTables(setup);
-        TDatabaseSetup::ensureDatabase(setup, TDatabaseSetup::databaseName());
-    }
-    settings.database = TDatabaseSetup::databaseName();
+    const TConnectionSettings settings = BenchSupport::StartEmbeddedDatabase(dir.path());
     int code = 0;
     {
         TDM dm(settings);
@@ -60,12 +43,12 @@ int main(int argc, char* argv[])
                            " 1 + seq MOD 12, 'P', 1 + seq MOD 30, '00:10:00', 0.5, 10, '00:01:00', '00:10:00', 100,"
                            " 5.0, 'M' FROM seq_1_to_%1")
                 .arg(total));
-        const double plain = seconds(t);
+        const double plain = BenchSupport::Seconds(t);
         std::printf("plain INSERT ... SELECT:           %7.2f s, %9.0f rows/s\n", plain, total / plain);
 
         t.restart();
         const int inserted = sample.InsertRandomWork(total);
-        const double window = seconds(t);
+        const double window = BenchSupport::Seconds(t);
         std::printf("sample-data window's path:         %7.2f s, %9.0f rows/s (%d rows)\n", window, inserted / window,
             inserted);
         std::printf("window rate / plain rate: %.2f (goal: at least 0.50)\n", (inserted / window) / (total / plain));
@@ -81,11 +64,11 @@ int main(int argc, char* argv[])
         const qlonglong rows = my.Query(QStringLiteral("SELECT COUNT(*) FROM Work") + where).toLongLong();
         t.restart();
         dm.mc.execute(QStringLiteral("DELETE FROM PlainWork") + where);
-        const double plainDelete = seconds(t);
+        const double plainDelete = BenchSupport::Seconds(t);
         std::printf("plain DELETE:                      %7.2f s (%lld rows)\n", plainDelete, rows);
         t.restart();
         const int deleted = TMassDelete(dm).DeleteRange({d1, d2});
-        const double windowDelete = seconds(t);
+        const double windowDelete = BenchSupport::Seconds(t);
         std::printf("mass deletion's range path:        %7.2f s (%d rows)\n", windowDelete, deleted);
         std::printf("range path / plain DELETE: %.2f (goal: at most 1.50)\n", windowDelete / plainDelete);
         if (deleted != rows)

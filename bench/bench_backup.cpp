@@ -3,6 +3,7 @@
 // 127.0.0.1 in a temporary folder.
 //   bench_backup [entries [rounds]]   (default 200000 entries, 2 rounds of the
 //   restores, the best time counting; the goals are stated for 1000000)
+#include "BenchSupport.h"
 #include "admin/TBackupFiles.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TMyConnection.h"
@@ -19,30 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-double seconds(const QElapsedTimer& t)
-{
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
-// Peak resident memory since the last reset, in MB (Linux).
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double peakMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 bool run(const QString& program, const QStringList& args, const QString& in = {}, const QString& out = {})
 {
@@ -144,37 +121,37 @@ int main(int argc, char* argv[])
             "FROM seq_%1_to_%2")
                       .arg(from)
                       .arg(qMin(total, from + 99999)));
-    std::printf("== backup of %d entries (filling took %.1f s)\n", total, seconds(t));
+    std::printf("== backup of %d entries (filling took %.1f s)\n", total, BenchSupport::Seconds(t));
 
     const QStringList net {QStringLiteral("--no-defaults"), QStringLiteral("-h127.0.0.1"),
         QStringLiteral("-P%1").arg(port), QStringLiteral("-ubench"), QStringLiteral("-pbench")};
     const QString toolFile = dir.filePath(QStringLiteral("tool.sql"));
     t.restart();
     run(QStringLiteral("mariadb-dump"), net + QStringList {QStringLiteral("--skip-triggers"), db}, {}, toolFile);
-    const double toolDump = seconds(t);
+    const double toolDump = BenchSupport::Seconds(t);
 
     const QString plain = dir.filePath(QStringLiteral("b.sql"));
     const QString encrypted = dir.filePath(QStringLiteral("b.sqe"));
     const TBackupKey plainKey;
     const TBackupKey secretKey {true, QStringLiteral("hasło nocne")};
-    resetPeak();
+    BenchSupport::ResetPeak();
     t.restart();
     TBackupFiles::Backup(c, plain, plainKey);
-    const double ourDump = seconds(t);
-    const double ourDumpMB = peakMB();
-    resetPeak();
+    const double ourDump = BenchSupport::Seconds(t);
+    const double ourDumpMB = BenchSupport::PeakMegabytes();
+    BenchSupport::ResetPeak();
     t.restart();
     TBackupFiles::Backup(c, encrypted, secretKey);
-    const double ourDumpEnc = seconds(t);
-    const double ourDumpEncMB = peakMB();
+    const double ourDumpEnc = BenchSupport::Seconds(t);
+    const double ourDumpEncMB = BenchSupport::PeakMegabytes();
 
     // The check a restore makes before it changes anything, on its own.
     t.restart();
     TBackupFiles::Verify(plain, plainKey);
-    const double ourCheck = seconds(t);
+    const double ourCheck = BenchSupport::Seconds(t);
     t.restart();
     TBackupFiles::Verify(encrypted, secretKey);
-    const double ourCheckEnc = seconds(t);
+    const double ourCheckEnc = BenchSupport::Seconds(t);
 
     // The three restores take turns, twice, each from a settled server; the
     // better time of each counts, as other work on the machine can stretch
@@ -188,19 +165,19 @@ int main(int argc, char* argv[])
         settle(c);
         t.restart();
         run(QStringLiteral("mariadb"), net + QStringList {db}, plain);
-        toolRestore = qMin(toolRestore, seconds(t));
+        toolRestore = qMin(toolRestore, BenchSupport::Seconds(t));
         settle(c);
-        resetPeak();
+        BenchSupport::ResetPeak();
         t.restart();
         TBackupFiles::Restore(c, plain, plainKey);
-        ourRestore = qMin(ourRestore, seconds(t));
-        ourRestoreMB = qMax(ourRestoreMB, peakMB());
+        ourRestore = qMin(ourRestore, BenchSupport::Seconds(t));
+        ourRestoreMB = qMax(ourRestoreMB, BenchSupport::PeakMegabytes());
         settle(c);
-        resetPeak();
+        BenchSupport::ResetPeak();
         t.restart();
         TBackupFiles::Restore(c, encrypted, secretKey);
-        ourRestoreEnc = qMin(ourRestoreEnc, seconds(t));
-        ourRestoreEncMB = qMax(ourRestoreEncMB, peakMB());
+        ourRestoreEnc = qMin(ourRestoreEnc, BenchSupport::Seconds(t));
+        ourRestoreEncMB = qMax(ourRestoreEncMB, BenchSupport::PeakMegabytes());
     }
 
     std::printf("file sizes: ours %.1f MB, mariadb-dump %.1f MB\n", QFileInfo(plain).size() / 1048576.0,

@@ -1,6 +1,7 @@
 // Figures for the database: start-up of the embedded server, RandomWork against a
 // plain set-based insert, and the sums the work register and reports ask for.
 //   bench_database [entries]   (default 1000000)
+#include "BenchSupport.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TMyConnection.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-double seconds(const QElapsedTimer& t)
-{
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
 double timeProbe(const QString& workDir)
 {
     QProcess p;
@@ -28,7 +24,7 @@ double timeProbe(const QString& workDir)
     t.start();
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/brenviks_dbprobe"), QStringList {});
     p.waitForFinished(300000);
-    return p.exitCode() == 0 ? seconds(t) : -1;
+    return p.exitCode() == 0 ? BenchSupport::Seconds(t) : -1;
 }
 
 } // namespace
@@ -61,7 +57,7 @@ int main(int argc, char* argv[])
                        " 1 + seq MOD 12, 'P', 1 + seq MOD 30, '00:10:00', 0.5, 10, '00:01:00', '00:10:00', 100,"
                        " 5.0, 'M' FROM seq_1_to_%1")
             .arg(total));
-    const double plain = seconds(t);
+    const double plain = BenchSupport::Seconds(t);
     std::printf("plain INSERT ... SELECT from a sequence: %.2f s, %.0f rows/s\n", plain, total / plain);
     c.execute(QStringLiteral("DROP TABLE PlainWork"));
 
@@ -70,7 +66,7 @@ int main(int argc, char* argv[])
     t.restart();
     for (int done = 0; done < total; done += batch)
         my.Call(QStringLiteral("RandomWork"), {std::min(batch, total - done)});
-    const double random = seconds(t);
+    const double random = BenchSupport::Seconds(t);
     const qlonglong inserted = my.Query(QStringLiteral("SELECT COUNT(*) FROM Work")).toLongLong();
     std::printf("RandomWork in calls of %d:            %.2f s, %.0f rows/s (%lld rows)\n", batch, random,
         inserted / random, inserted);
@@ -82,8 +78,8 @@ int main(int argc, char* argv[])
         t.restart();
         const TVarArr sums = my.QueryFields(
             QStringLiteral("SELECT COUNT(*), SUM(TIME_TO_SEC(Time)), SUM(Quantity), SUM(Value) FROM Work") + where);
-        std::printf("%-18s %.3f s (%lld rows, %lld s, %lld pcs, %.2f zł)\n", label, seconds(t), sums.at(0).toLongLong(),
-            sums.at(1).toLongLong(), sums.at(2).toLongLong(), sums.at(3).toDouble());
+        std::printf("%-18s %.3f s (%lld rows, %lld s, %lld pcs, %.2f zł)\n", label, BenchSupport::Seconds(t),
+            sums.at(0).toLongLong(), sums.at(1).toLongLong(), sums.at(2).toLongLong(), sums.at(3).toDouble());
     }
     c.close();
     TEmbeddedServer::stop();

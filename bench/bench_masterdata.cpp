@@ -3,8 +3,8 @@
 // with 200 operations, each beside the plain SQL that does the same work in the
 // same run. Goal: at most twice the plain time.
 //   bench_masterdata [entries]   (default 1000000)
+#include "BenchSupport.h"
 #include "database/TDM.h"
-#include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TMyConnection.h"
 #include "masterdata/TProductFunctions.h"
@@ -25,11 +25,6 @@ constexpr int kWorkers = 1000;
 constexpr int kProducts = 20;
 constexpr int kOpsPerProduct = 200;
 
-double seconds(const QElapsedTimer& t)
-{
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
 /// The median of `runs` timings of `step`.
 double median(int runs, const std::function<void()>& step)
 {
@@ -38,7 +33,7 @@ double median(int runs, const std::function<void()>& step)
         QElapsedTimer t;
         t.start();
         step();
-        times.push_back(seconds(t));
+        times.push_back(BenchSupport::Seconds(t));
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -88,17 +83,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const int entries = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QTemporaryDir dir;
-    TEmbeddedServer::start(dir.path());
-    TConnectionSettings settings;
-    settings.kind = TConnectionSettings::Kind::Embedded;
-    {
-        TMyConnection c(settings);
-        c.open();
-        TDatabaseSetup::ensureSystemTables(c);
-        TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
-        c.close();
-    }
-    settings.database = TDatabaseSetup::databaseName();
+    const TConnectionSettings settings = BenchSupport::StartEmbeddedDatabase(dir.path());
     bool allMet = true;
     {
         TDM dm(settings);
@@ -114,7 +99,7 @@ int main(int argc, char* argv[])
         QElapsedTimer t;
         t.start();
         fill(plain, entries);
-        std::printf("filled in %.1f s\n\n", seconds(t));
+        std::printf("filled in %.1f s\n\n", BenchSupport::Seconds(t));
         dm.LoggedUser = {1, QStringLiteral("admin"), QStringLiteral("AU")};
         dm.ReconnectTables();
 
@@ -134,12 +119,12 @@ int main(int argc, char* argv[])
                     QStringLiteral("UPDATE Worker SET ID = %1 WHERE ID = %2").arg(i + 1).arg(ids.at(i).toLongLong()));
         }
         plain.execute(QStringLiteral("COMMIT"));
-        const double plainRenumber = seconds(t);
+        const double plainRenumber = BenchSupport::Seconds(t);
         spreadWorkers(plain);
         TWorkerFunctions workers(dm);
         t.restart();
         const int changed = workers.RenumberInTransaction();
-        const double ourRenumber = seconds(t);
+        const double ourRenumber = BenchSupport::Seconds(t);
         std::printf("renumbered %d workers\n", changed);
         allMet &= report("renumbering 1,000 workers", ourRenumber, plainRenumber);
 

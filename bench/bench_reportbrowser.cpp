@@ -3,7 +3,7 @@
 // with its sums, and the data of a chart. No step may hold the window for
 // more than a second.
 //   bench_reportbrowser [rows]   (default 100000)
-#include "database/TDatabaseSetup.h"
+#include "BenchSupport.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TMyConnection.h"
 #include "reports/browser/TReportCatalog.h"
@@ -34,11 +34,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
-    TEmbeddedServer::start(dir.path());
-    TMyConnection c;
+    TMyConnection c(BenchSupport::StartEmbeddedDatabase(dir.path()));
     c.open();
-    TDatabaseSetup::ensureSystemTables(c);
-    TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
     c.execute(u"CREATE PROCEDURE RaportDuzy(n INT) COMMENT 'wiele wierszy' "
               u"SELECT CONCAT('Pracownik ', seq % 100) Pracownik, '2013-01-01' + INTERVAL (seq % 365) DAY Data, "
               u"seq % 17 Sztuk, CAST(seq % 1000 / 7 AS DOUBLE) Wydajnosc, SEC_TO_TIME(seq % 36000) Czas, "

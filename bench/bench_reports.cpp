@@ -3,8 +3,8 @@
 // (kind 3) over a year, each against the time of its SQL alone in the same run.
 //   bench_reports [entries] [folder]   (default 1000000; the PDFs are kept in
 //   folder when one is named, e.g. to compare their text between versions)
+#include "BenchSupport.h"
 #include "database/TDM.h"
-#include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TMyConnection.h"
 #include "reports/TFixedReports.h"
@@ -21,26 +21,6 @@
 #include <functional>
 
 namespace {
-
-double seconds(const std::function<void()>& step)
-{
-    QElapsedTimer t;
-    t.start();
-    step();
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
-/// Peak resident memory of this process (embedded server included), in MB.
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 constexpr int kWorkers = 100;
 
@@ -76,20 +56,15 @@ int main(int argc, char* argv[])
     const int entries = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QTemporaryDir temporary;
     const QDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path());
-    TEmbeddedServer::start(temporary.path());
-    TConnectionSettings settings;
-    settings.kind = TConnectionSettings::Kind::Embedded;
+    const TConnectionSettings settings = BenchSupport::StartEmbeddedDatabase(temporary.path());
     {
         TMyConnection c(settings);
         c.open();
-        TDatabaseSetup::ensureSystemTables(c);
-        TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
         std::printf("filling %d entries...\n", entries);
         std::fflush(stdout);
         fill(c, entries);
         c.close();
     }
-    settings.database = TDatabaseSetup::databaseName();
     {
         TDM dm(settings);
         if (dm.ErrorConnection) {
@@ -107,19 +82,21 @@ int main(int argc, char* argv[])
         for (const qlonglong w : workers)
             dm.My->CallResult(QStringLiteral("Raport22"), {monthFrom, monthTo, w});
 
-        const double memoryBefore = peakMegabytes();
+        const double memoryBefore = BenchSupport::PeakMegabytes();
         qlonglong rows = 0;
-        const double sql2 = seconds([&] {
+        const double sql2 = BenchSupport::TimeOf([&] {
             for (const qlonglong w : workers)
                 rows += dm.My->CallResult(QStringLiteral("Raport22"), {monthFrom, monthTo, w}).rowCount();
         });
         // As the command line makes it: laid out and painted side by side.
-        const double report2 = seconds(
+        const double report2 = BenchSupport::TimeOf(
             [&] { reports.WritePdf(2, workers, monthFrom, monthTo, dir.filePath(QStringLiteral("kind2.pdf"))); });
-        const double sql3 = seconds([&] { dm.My->CallResult(QStringLiteral("Raport03"), {yearFrom, yearTo}); });
-        const double report3
-            = seconds([&] { reports.WritePdf(3, {}, yearFrom, yearTo, dir.filePath(QStringLiteral("kind3.pdf"))); });
-        const double memoryAfter = peakMegabytes();
+        const double sql3 = BenchSupport::TimeOf([&] {
+            dm.My->CallResult(QStringLiteral("Raport03"), {yearFrom, yearTo});
+        });
+        const double report3 = BenchSupport::TimeOf(
+            [&] { reports.WritePdf(3, {}, yearFrom, yearTo, dir.filePath(QStringLiteral("kind3.pdf"))); });
+        const double memoryAfter = BenchSupport::PeakMegabytes();
         // The same steps one after another, to see where the time goes (after
         // the memory figure: this path holds every report at once).
         qsizetype pages2 = 0;
@@ -127,15 +104,16 @@ int main(int argc, char* argv[])
         {
             QList<TReportDocument> docs;
             QList<TFixedReports::TJob> jobs;
-            jobs2 = seconds([&] { jobs = reports.Jobs(2, workers, monthFrom, monthTo); });
+            jobs2 = BenchSupport::TimeOf([&] { jobs = reports.Jobs(2, workers, monthFrom, monthTo); });
             for (const auto& job : jobs) {
                 TReportData data;
-                data2 += seconds([&] { data = reports.Data(2, job, monthFrom, monthTo); });
-                layout2 += seconds(
+                data2 += BenchSupport::TimeOf([&] { data = reports.Data(2, job, monthFrom, monthTo); });
+                layout2 += BenchSupport::TimeOf(
                     [&] { docs.append(TReportLayouts::Build(QStringLiteral("RaportMiesiecznyPracownika"), data)); });
                 pages2 += docs.last().pages.size();
             }
-            pdf2 = seconds([&] { TReportRenderer::WritePdf(docs, dir.filePath(QStringLiteral("kind2-steps.pdf"))); });
+            pdf2 = BenchSupport::TimeOf(
+                [&] { TReportRenderer::WritePdf(docs, dir.filePath(QStringLiteral("kind2-steps.pdf"))); });
         }
 
         std::printf("\n== fixed reports at %d entries (%d workers, one year)\n", entries, kWorkers);

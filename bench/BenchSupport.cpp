@@ -1,0 +1,59 @@
+#include "BenchSupport.h"
+
+#include "database/TDatabaseSetup.h"
+#include "database/TEmbeddedServer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace BenchSupport {
+
+double Seconds(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+double TimeOf(const std::function<void()>& step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return Seconds(timer);
+}
+
+double PeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void ResetPeak()
+{
+    // Writing 5 resets the peak resident size (Linux).
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+TConnectionSettings StartEmbeddedDatabase(const QString& folder)
+{
+    TEmbeddedServer::start(folder);
+    TConnectionSettings settings;
+    settings.kind = TConnectionSettings::Kind::Embedded;
+    {
+        TMyConnection c(settings);
+        c.open();
+        TDatabaseSetup::ensureSystemTables(c);
+        TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
+    }
+    settings.database = TDatabaseSetup::databaseName();
+    return settings;
+}
+
+} // namespace BenchSupport
