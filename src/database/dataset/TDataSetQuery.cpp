@@ -98,8 +98,34 @@ QList<QVariant> TDataSet::DistinctValues(const QString& field, int limit) const
 void TDataSet::ForEachRow(const std::function<void(const TRecord&)>& visit) const
 {
     d->requireConnection();
-    const TPrivate::TQueryShape shape = d->active ? d->shape : d->buildShape();
+    TPrivate::TQueryShape shape = d->active ? d->shape : d->buildShape();
     const qsizetype page = std::max<qsizetype>(d->pageSize, 5000);
+    const auto visitAll = [&](QList<QList<QVariant>>& rows) {
+        for (QList<QVariant>& values : rows) {
+            for (qsizetype i = 0; i < d->fields->size(); ++i) {
+                if (d->fields->at(i).role == TFieldRole::Lookup)
+                    values[i] = d->lookupValue(i, values);
+            }
+            visit(TRecord(d->fields, std::move(values)));
+        }
+    };
+    if (shape.walkField >= 0) {
+        // From the first group, wherever the dataset's own reading stands.
+        if (shape.walk) {
+            shape.walk->group = 0;
+            shape.walk->lastKey = QVariant();
+        } else {
+            d->prepareWalk(shape);
+        }
+        for (;;) {
+            QList<QList<QVariant>> rows = d->readWalk(shape, page);
+            if (!rows.isEmpty())
+                d->walkPast(shape, rows.last());
+            visitAll(rows);
+            if (rows.size() < page)
+                return;
+        }
+    }
     // Each page starts after the last row of the one before, found by the order's
     // values (the order always ends on the key), so a page costs the same at the
     // millionth row as at the first and rows changed meanwhile are neither
@@ -114,15 +140,10 @@ void TDataSet::ForEachRow(const std::function<void(const TRecord&)>& visit) cons
             rows = d->readRows(shape, visited, page);
         else
             rows = d->readRows(visited == 0 ? shape : TPrivate::after(shape, bound), 0, page, &bound);
-        for (QList<QVariant>& values : rows) {
-            for (qsizetype i = 0; i < d->fields->size(); ++i) {
-                if (d->fields->at(i).role == TFieldRole::Lookup)
-                    values[i] = d->lookupValue(i, values);
-            }
-            visit(TRecord(d->fields, std::move(values)));
-        }
-        visited += rows.size();
-        if (rows.size() < page)
+        const qsizetype count = rows.size();
+        visitAll(rows);
+        visited += count;
+        if (count < page)
             break;
         byPosition = byPosition || !bound.usable;
     }
