@@ -104,10 +104,9 @@ TFigures measure(TDM& dm)
         ds.setFiltered(true);
     });
     f.sums = seconds([&] {
-        ds.Aggregate({}, TAggregate::Count);
-        ds.Aggregate(QStringLiteral("Quantity"), TAggregate::Sum);
-        ds.Aggregate(QStringLiteral("Time"), TAggregate::Sum);
-        ds.Aggregate(QStringLiteral("Value"), TAggregate::Sum);
+        // As the register's footer asks: all four in one statement.
+        ds.Aggregates({{QStringLiteral("ID"), TAggregate::Count}, {QStringLiteral("Quantity"), TAggregate::Sum},
+            {QStringLiteral("Time"), TAggregate::Sum}, {QStringLiteral("Value"), TAggregate::Sum}});
     });
     // Append fills Date, State and CMod; Post runs the piece-work rules (operation
     // read, norm and value computed) before the row is written and read back.
@@ -151,7 +150,7 @@ void report(TDM& dm, int small, int large)
     row("stream all rows (ForEachRow)", a.streamByKey, b.streamByKey, "goal: ratio <= 2 x rows ratio");
     row("stream all, sorted by Value", a.streamByValue, b.streamByValue, "goal: ratio <= 2 x rows ratio");
     row("filter by a date range", a.filterDates, b.filterDates);
-    row("footer sums (4 aggregates)", a.sums, b.sums);
+    row("footer sums of a month (4)", a.sums, b.sums, "goal: ratio <= 3");
     row("post one entry", a.post, b.post, "goal: about the same");
     // The embedded server lives in this process: its buffer pool fills while the table is
     // filled, so the growth is counted from there to the end of the dataset's work.

@@ -84,7 +84,9 @@ CREATE TABLE IF NOT EXISTS Work (
   -- Sorted by the worker's or the operation's name, the grid reads each
   -- name's entries in ID order through these (InnoDB appends the ID).
   KEY ixWorkWorkerID (Worker_ID),
-  KEY ixWorkOperationID (Operation_ID)
+  KEY ixWorkOperationID (Operation_ID),
+  -- The footer sums of a date range read this index alone, not the rows.
+  KEY ixWorkDateSums (Date, Time, Quantity, Value)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
 
 -- A database made before an index existed gets it when the script runs again
@@ -92,6 +94,7 @@ CREATE TABLE IF NOT EXISTS Work (
 CREATE INDEX IF NOT EXISTS ixWorkValue ON Work (Value);
 CREATE INDEX IF NOT EXISTS ixWorkWorkerID ON Work (Worker_ID);
 CREATE INDEX IF NOT EXISTS ixWorkOperationID ON Work (Operation_ID);
+CREATE INDEX IF NOT EXISTS ixWorkDateSums ON Work (Date, Time, Quantity, Value);
 
 -- Catalogue of the report procedures, filled by CacheListReports().
 CREATE TABLE IF NOT EXISTS ReportsList (
