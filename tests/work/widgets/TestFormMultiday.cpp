@@ -30,6 +30,7 @@ private slots:
     void pastFirstDayAsks_data();
     void pastFirstDayAsks();
     void noWorkerTicked();
+    void centredOnTheWorkWindow();
     void refusedStatementLeavesNothing();
     void setDatesProposesTheRegistersDays();
     void setDatesFirstRunIsEmpty();
@@ -181,6 +182,30 @@ void TestFormMultiday::noWorkerTicked()
     QVERIFY(ran);
     QCOMPARE(dialogs.messages(), QStringList {u"Proszę wybrać przynajmniej jednego pracownika."_s});
     QCOMPARE(f.count(), 0);
+}
+
+void TestFormMultiday::centredOnTheWorkWindow()
+{
+    // The work window somewhere off the screen's centre, moved between two showings.
+    QWidget work;
+    work.resize(912, 453);
+    work.move(40, 30);
+    work.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&work));
+    TFormMultiday dialog(f.dm(), &work);
+    for (const QPoint& place : {QPoint(40, 30), QPoint(300, 200)}) {
+        work.move(place);
+        QPoint centre;
+        bool ran = false;
+        RunInModalLoop(
+            &dialog, [&] { centre = dialog.frameGeometry().center(); }, ran);
+        QVERIFY(!dialog.Run());
+        QVERIFY(ran);
+        const QPoint offset = centre - work.frameGeometry().center();
+        // A pixel or two off is the rounding of the contents' final size.
+        QVERIFY2(
+            qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3, qPrintable(u"%1, %2"_s.arg(offset.x()).arg(offset.y())));
+    }
 }
 
 void TestFormMultiday::refusedStatementLeavesNothing()
