@@ -186,14 +186,15 @@ void TestFormMultiday::noWorkerTicked()
 
 void TestFormMultiday::centredOnTheWorkWindow()
 {
-    // The work window somewhere off the screen's centre, moved between two showings.
+    // The work window off the screen's centre (the test screen is 800 × 600),
+    // moved between two showings.
     QWidget work;
-    work.resize(912, 453);
-    work.move(40, 30);
+    work.resize(700, 500);
+    work.move(0, 0);
     work.show();
     QVERIFY(QTest::qWaitForWindowExposed(&work));
     TFormMultiday dialog(f.dm(), &work);
-    for (const QPoint& place : {QPoint(40, 30), QPoint(300, 200)}) {
+    for (const QPoint& place : {QPoint(0, 0), QPoint(60, 40)}) {
         work.move(place);
         QPoint centre;
         bool ran = false;
