@@ -196,6 +196,7 @@ void TestFormMultiday::centredOnTheWorkWindow()
     TFormMultiday dialog(f.dm(), &work);
     for (const QPoint& place : {QPoint(0, 0), QPoint(60, 40)}) {
         work.move(place);
+        dialog.move(5, 5); // where the user left it the time before
         QPoint centre;
         bool ran = false;
         RunInModalLoop(
