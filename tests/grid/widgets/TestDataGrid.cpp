@@ -9,6 +9,7 @@
 #include "grid/TDataSetModel.h"
 #include "grid/widgets/TColumnFilterMenu.h"
 #include "grid/widgets/TDataGrid.h"
+#include "grid/widgets/TGridFooterBar.h"
 #include "grid/widgets/TGridView.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace GridFixtures;
+using TColumnWidths = QMap<QString, int>; // column widths in pixels by field
 
 class TestDataGrid : public QObject
 {
@@ -41,6 +43,8 @@ private slots:
     void newRowFocusesFirstEditableCell();
     void escapeCancelsNewRow();
     void footerSums();
+    void footerTextsTakeTheRoomTheyNeed_data();
+    void footerTextsTakeTheRoomTheyNeed();
     void dateColumnFilter_data();
     void dateColumnFilter();
     void valueColumnFilter();
@@ -345,6 +349,54 @@ void TestDataGrid::footerSums()
     dialogs.answerNext(TModalResult::Ok);
     grid->deleteRow();
     QTRY_COMPARE(grid->footerText(u"ID"_s), u"1499"_s);
+}
+
+void TestDataGrid::footerTextsTakeTheRoomTheyNeed_data()
+{
+    QTest::addColumn<TColumnWidths>("widths");
+    QTest::addColumn<QStringList>("whole"); // the texts shown whole; the others shortened with "…"
+
+    QTest::newRow("count under a narrow ID column")
+        << TColumnWidths {{u"ID"_s, 14}} << QStringList {u"ID"_s, u"Time"_s, u"Quantity"_s, u"Value"_s};
+    QTest::newRow("time sum wider than its column")
+        << TColumnWidths {{u"Time"_s, 24}} << QStringList {u"ID"_s, u"Time"_s, u"Quantity"_s, u"Value"_s};
+    QTest::newRow("value sum at the last column") << TColumnWidths {{u"Value"_s, 20}, {u"Info"_s, 5}}
+                                                  << QStringList {u"ID"_s, u"Time"_s, u"Quantity"_s, u"Value"_s};
+    QTest::newRow("no room between two sums") << TColumnWidths {{u"Date"_s, 5}, {u"Worker"_s, 5}, {u"State"_s, 5},
+        {u"Time"_s, 20}} << QStringList {u"ID"_s, u"Quantity"_s, u"Value"_s};
+}
+
+void TestDataGrid::footerTextsTakeTheRoomTheyNeed()
+{
+    QFETCH(TColumnWidths, widths);
+    QFETCH(QStringList, whole);
+
+    QLocale::setDefault(QLocale(QLocale::Polish));
+    open(1500);
+    grid->setFooterSum(u"ID"_s, TAggregate::Count);
+    grid->setFooterSum(u"Time"_s, TAggregate::Sum);
+    grid->setFooterSum(u"Value"_s, TAggregate::Sum, u"# ### ##0.00"_s);
+    grid->setFooterSum(u"Quantity"_s, TAggregate::Sum, u"# ###"_s);
+    grid->view()->horizontalHeader()->setMinimumSectionSize(1); // the widths exactly as given
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+        grid->view()->horizontalHeader()->resizeSection(grid->model()->columnOf(it.key()), it.value());
+    auto* bar = grid->findChild<TGridFooterBar*>(u"footer"_s);
+    QVERIFY(bar);
+    const QList<TGridFooterBar::TPlacedText> placed = bar->placedTexts();
+    QCOMPARE(placed.size(), 4);
+    int previousRight = 0;
+    for (const TGridFooterBar::TPlacedText& text : placed) {
+        const QString field = grid->model()->fieldAt(text.column);
+        const QString full = grid->footerText(field);
+        QVERIFY2(text.rect.left() >= previousRight, qPrintable(field)); // no text over another
+        QVERIFY2(text.rect.left() >= 0 && text.rect.right() < bar->width(), qPrintable(field));
+        QVERIFY2(bar->fontMetrics().horizontalAdvance(text.text) <= text.rect.width(), qPrintable(field));
+        if (whole.contains(field))
+            QCOMPARE(text.text, full);
+        else
+            QVERIFY2(text.text.endsWith(u'…') && text.text.size() < full.size(), qPrintable(text.text));
+        previousRight = text.rect.right() + 1;
+    }
 }
 
 void TestDataGrid::dateColumnFilter_data()
