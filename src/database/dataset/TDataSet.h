@@ -167,6 +167,10 @@ public:
     void setColumnFilter(const QString& field, const QString& condition);
     void clearColumnFilters();
     QString ColumnFilter(const QString& field) const;
+    /// A text that stays the same while the same rows are shown in whatever
+    /// order: the master value, the filter and the column filters as applied.
+    /// Views keep sums over the rows until it changes (or the data does).
+    QString RowSetKey() const;
     void setSort(const QList<TSortKey>& keys); ///< reopens an open dataset
     QList<TSortKey> Sort() const;
 

@@ -119,7 +119,7 @@ void TDataGrid::setDataSet(TDataSet* dataSet, const QStringList& fields)
         // After the model's own connections, so its rows are up to date here.
         m_connections << connect(dataSet, &TDataSet::stateChanged, this, &TDataGrid::onStateChanged)
                       << connect(dataSet, &TDataSet::dataChanged, this, &TDataGrid::scheduleFooter)
-                      << connect(dataSet, &TDataSet::rowsReset, this, &TDataGrid::scheduleFooter)
+                      << connect(dataSet, &TDataSet::rowsReset, this, &TDataGrid::onRowsReset)
                       << connect(dataSet, &TDataSet::opened, this, &TDataGrid::scheduleFooter)
                       << connect(dataSet, &TDataSet::closed, this, &TDataGrid::scheduleFooter)
                       << connect(dataSet, &TDataSet::currentChanged, this, &TDataGrid::updateNavigator);
@@ -482,12 +482,33 @@ void TDataGrid::scheduleFooter()
         m_footerTimer->start();
 }
 
+void TDataGrid::onRowsReset()
+{
+    // Sorting a million rows must not sum them all again: the same rows, the same sums.
+    if (m_dataSet && m_dataSet->Active() && !m_footerRows.isEmpty()) {
+        try {
+            if (m_dataSet->RowSetKey() == m_footerRows)
+                return;
+        } catch (const TError&) {
+            // Cannot tell: read the sums again.
+        }
+    }
+    scheduleFooter();
+}
+
 void TDataGrid::refreshFooter()
 {
     m_footerTimer->stop();
+    m_footerRows.clear();
     if (m_footer.isEmpty())
         return;
     if (m_dataSet) {
+        try {
+            if (m_dataSet->Active())
+                m_footerRows = m_dataSet->RowSetKey();
+        } catch (const TError&) {
+            m_footerRows.clear();
+        }
         const QString failure = m_footer.refresh(*m_dataSet);
         if (!failure.isEmpty())
             qWarning("Grid footer: %s", qUtf8Printable(failure));

@@ -122,6 +122,8 @@ private:
     void applyColumnLayout();
     void updateNavigator();
     void scheduleFooter();
+    /// Rows read again: the sums only when other rows may be shown (not for a new order).
+    void onRowsReset();
     void search(const QString& text);
     void showHeaderMenu(const QPoint& pos);
     void sortByHeader(int column);
@@ -136,6 +138,7 @@ private:
     QLabel* m_searchLabel;
     QLineEdit* m_searchBox;
     QTimer* m_footerTimer;
+    QString m_footerRows; ///< the dataset's RowSetKey the sums were read for
     TFooterSums m_footer;
     QString m_searchField;
     QStringList m_laidOutColumns;

@@ -349,6 +349,15 @@ void TestDataGrid::footerSums()
     dialogs.answerNext(TModalResult::Ok);
     grid->deleteRow();
     QTRY_COMPARE(grid->footerText(u"ID"_s), u"1499"_s);
+
+    // A new order shows the same rows: the sums are not read again (a row
+    // written behind the grid's back shows only with the next refresh).
+    db->connection().execute(u"INSERT INTO Work (Date, Quantity) VALUES ('2026-03-02', 5)"_s);
+    grid->model()->sort(grid->model()->columnOf(u"Worker"_s), Qt::DescendingOrder);
+    QTest::qWait(20);
+    QCOMPARE(grid->footerText(u"ID"_s), u"1499"_s);
+    ds->Refresh();
+    QTRY_COMPARE(grid->footerText(u"ID"_s), u"1500"_s);
 }
 
 void TestDataGrid::footerTextsTakeTheRoomTheyNeed_data()
