@@ -2,7 +2,8 @@
 // and 10^6 entries with the start filter off, driven as a clerk drives it:
 // opening it, the navigator's last row, typing an entry and posting it, sorting
 // by the worker's and the operation's name, and the footer sums of a month.
-// Runs on the offscreen platform unless another one is named.
+// Runs on the offscreen platform unless another one is named; BENCH_SHOTS=<folder>
+// saves a picture of the window after the steps.
 //   bench_workwindow [small] [large]   (default 10000 1000000)
 #include "database/TDM.h"
 #include "database/TDatabaseSetup.h"
@@ -16,6 +17,7 @@
 #include "work/widgets/TFormWork.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +55,16 @@ void press(QWidget* fallback, Qt::Key key)
     QTest::keyClick(target ? target : fallback, key);
 }
 
+/// With BENCH_SHOTS=<folder>, a picture of the window after a step, named by the size and the step.
+void shot(QWidget& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("BENCH_SHOTS");
+    if (folder.isEmpty())
+        return;
+    settle();
+    window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 double seconds(const std::function<void()>& step)
 {
     settle();
@@ -81,7 +93,7 @@ struct TStep
 };
 
 /// One clerk's session on a fresh window over the entries now in Work.
-std::vector<TStep> session(TDM& dm)
+std::vector<TStep> session(TDM& dm, const QString& size)
 {
     std::vector<TStep> steps;
     TDataSet& ds = *dm.mtWork;
@@ -100,8 +112,10 @@ std::vector<TStep> session(TDM& dm)
     TFormWork& window = *made;
     TDataGrid* grid = window.tvWork();
     QWidget* view = grid->view();
+    shot(window, size + QStringLiteral("_1_open"));
     steps.push_back({"footer sums of every entry", seconds([&] { grid->refreshFooter(); })});
     steps.push_back({"navigator: last row", seconds([&] { grid->navigator()->button(TNavButton::Last)->click(); })});
+    shot(window, size + QStringLiteral("_2_last_row"));
     std::printf("  rows loaded after the last row: %lld\n", static_cast<long long>(ds.RecordCount()));
     steps.push_back({"type an entry", seconds([&] {
                          view->setFocus();
@@ -120,11 +134,13 @@ std::vector<TStep> session(TDM& dm)
                          if (!grid->postRow())
                              std::printf("  the entry was not posted\n");
                      })});
+    shot(window, size + QStringLiteral("_3_posted"));
     const QString count = grid->footerText(QStringLiteral("ID"));
     steps.push_back({"sort by Pracownik",
         seconds([&] { grid->model()->sort(grid->model()->columnOf(QStringLiteral("Worker"))); })});
     steps.push_back({"sort by Pracownik, descending",
         seconds([&] { grid->model()->sort(grid->model()->columnOf(QStringLiteral("Worker")), Qt::DescendingOrder); })});
+    shot(window, size + QStringLiteral("_4_by_worker_desc"));
     steps.push_back({"sort by Czynność",
         seconds([&] { grid->model()->sort(grid->model()->columnOf(QStringLiteral("Operation"))); })});
     steps.push_back({"filter to a month (sums included)", seconds([&] {
@@ -132,6 +148,7 @@ std::vector<TStep> session(TDM& dm)
                          ds.setFiltered(true);
                      })});
     steps.push_back({"footer sums of a month", seconds([&] { grid->refreshFooter(); })});
+    shot(window, size + QStringLiteral("_5_month"));
     std::printf("  entries after the post: %s, in the month: %s, time sum of the month: %s\n", qPrintable(count),
         qPrintable(grid->footerText(QStringLiteral("ID"))), qPrintable(grid->footerText(QStringLiteral("Time"))));
     window.close();
@@ -182,10 +199,10 @@ int main(int argc, char* argv[])
             std::printf("== work register window: %d against %d entries, start filter off\n", small, large);
             fillWork(dm.mc, small);
             std::printf("at %d:\n", small);
-            const std::vector<TStep> a = session(dm);
+            const std::vector<TStep> a = session(dm, QString::number(small));
             fillWork(dm.mc, large);
             std::printf("at %d:\n", large);
-            const std::vector<TStep> b = session(dm);
+            const std::vector<TStep> b = session(dm, QString::number(large));
             std::printf("\n%-36s %10s %10s %8s\n", "step", "small", "large", "ratio");
             bool ok = true;
             for (std::size_t i = 0; i < a.size(); ++i) {
