@@ -461,7 +461,8 @@ void TDataGrid::setFooterSum(const QString& field, TAggregate kind, const QStrin
 {
     m_footer.set(field, kind, format);
     m_footerBar->show();
-    refreshFooter();
+    // Once for all the sums a window sets up in a row: over a million rows each reading counts.
+    scheduleFooter();
 }
 
 void TDataGrid::removeFooterSum(const QString& field)
@@ -471,8 +472,11 @@ void TDataGrid::removeFooterSum(const QString& field)
     m_footerBar->update();
 }
 
-QString TDataGrid::footerText(const QString& field) const
+QString TDataGrid::footerText(const QString& field)
 {
+    // Sums still waiting to be read are read now, so that the text is current.
+    if (m_footerTimer->isActive())
+        refreshFooter();
     return m_footer.text(field);
 }
 

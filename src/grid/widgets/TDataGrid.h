@@ -63,7 +63,8 @@ public:
     /// appears with its first entry.
     void setFooterSum(const QString& field, TAggregate kind, const QString& format = {});
     void removeFooterSum(const QString& field);
-    QString footerText(const QString& field) const;
+    /// The text under the column; sums still waiting to be read are read first.
+    QString footerText(const QString& field);
     /// Reads the sums again (done by itself after posts, deletes, refreshes and filters).
     void refreshFooter();
 

@@ -58,17 +58,30 @@ QList<TGridFooterBar::TPlacedText> TGridFooterBar::placedTexts() const
         cells.append({column, left + kPadding, left + header->sectionSize(column) - kPadding, text, align});
     }
     const QFontMetrics metrics = fontMetrics();
-    int usedUntil = kPadding; // the right end of the text placed before
+    constexpr int kGap = 2 * kPadding; // between two texts
+    // Where a text that fits its column stands in it; a wider one claims its whole column.
+    const auto ownSpan = [&metrics](const TCell& cell) {
+        const int wanted = metrics.horizontalAdvance(cell.text);
+        if (wanted > cell.right - cell.left)
+            return std::pair {cell.left, cell.right};
+        if (cell.alignment & Qt::AlignLeft)
+            return std::pair {cell.left, cell.left + wanted};
+        if (cell.alignment & Qt::AlignHCenter) {
+            const int left = (cell.left + cell.right - wanted) / 2;
+            return std::pair {left, left + wanted};
+        }
+        return std::pair {cell.right - wanted, cell.right};
+    };
+    int usedUntil = kPadding - kGap; // the right end of the text placed before
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const TCell& cell = cells.at(i);
-        // A text may spread over the columns without text up to its neighbours' cells.
-        const int lower = std::max(usedUntil, i == 0 ? kPadding : cells.at(i - 1).right);
-        const int upper = i + 1 < cells.size() ? cells.at(i + 1).left : width() - kPadding;
+        // A text may spread over the columns without text, up to its neighbours' texts.
+        const int lower = usedUntil + kGap;
+        const int upper = i + 1 < cells.size() ? ownSpan(cells.at(i + 1)).first - kGap : width() - kPadding;
         const int wanted = metrics.horizontalAdvance(cell.text);
-        int left = cell.left;
-        int right = cell.right;
+        auto [left, right] = ownSpan(cell);
         QString shown = cell.text;
-        Qt::Alignment horizontal = cell.alignment & Qt::AlignHorizontal_Mask;
+        const Qt::Alignment horizontal = cell.alignment & Qt::AlignHorizontal_Mask;
         if (wanted > right - left) {
             if (horizontal & Qt::AlignLeft)
                 right = left + wanted;
@@ -89,11 +102,11 @@ QList<TGridFooterBar::TPlacedText> TGridFooterBar::placedTexts() const
                 left = lower;
                 shown = metrics.elidedText(cell.text, Qt::ElideRight, right - left);
             }
-            horizontal = Qt::AlignLeft; // the rectangle is the text's own now
         }
-        placed.append(
-            {cell.column, QRect(left, 0, std::max(0, right - left), height()), shown, horizontal | Qt::AlignVCenter});
-        usedUntil = std::max(usedUntil, left + std::min(wanted, right - left) + 2 * kPadding);
+        // The rectangle is the text's own now.
+        placed.append({cell.column, QRect(left, 0, std::max(0, right - left), height()), shown,
+            Qt::AlignLeft | Qt::AlignVCenter});
+        usedUntil = left + metrics.horizontalAdvance(shown);
     }
     return placed;
 }

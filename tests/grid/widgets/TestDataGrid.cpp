@@ -371,6 +371,8 @@ void TestDataGrid::footerTextsTakeTheRoomTheyNeed_data()
         << TColumnWidths {{u"Time"_s, 24}} << QStringList {u"ID"_s, u"Time"_s, u"Quantity"_s, u"Value"_s};
     QTest::newRow("value sum at the last column") << TColumnWidths {{u"Value"_s, 20}, {u"Info"_s, 5}}
                                                   << QStringList {u"ID"_s, u"Time"_s, u"Quantity"_s, u"Value"_s};
+    QTest::newRow("two wide sums side by side") << TColumnWidths {{u"Time"_s, 40}, {u"Quantity"_s, 30}}
+                                                << QStringList {u"ID"_s, u"Time"_s, u"Quantity"_s, u"Value"_s};
     QTest::newRow("no room between two sums") << TColumnWidths {{u"Date"_s, 5}, {u"Worker"_s, 5}, {u"State"_s, 5},
         {u"Time"_s, 20}} << QStringList {u"ID"_s, u"Quantity"_s, u"Value"_s};
 }
@@ -386,6 +388,7 @@ void TestDataGrid::footerTextsTakeTheRoomTheyNeed()
     grid->setFooterSum(u"Time"_s, TAggregate::Sum);
     grid->setFooterSum(u"Value"_s, TAggregate::Sum, u"# ### ##0.00"_s);
     grid->setFooterSum(u"Quantity"_s, TAggregate::Sum, u"# ###"_s);
+    grid->refreshFooter(); // the sums are read once the window's set-up is done
     grid->view()->horizontalHeader()->setMinimumSectionSize(1); // the widths exactly as given
     for (auto it = widths.cbegin(); it != widths.cend(); ++it)
         grid->view()->horizontalHeader()->resizeSection(grid->model()->columnOf(it.key()), it.value());
@@ -393,18 +396,18 @@ void TestDataGrid::footerTextsTakeTheRoomTheyNeed()
     QVERIFY(bar);
     const QList<TGridFooterBar::TPlacedText> placed = bar->placedTexts();
     QCOMPARE(placed.size(), 4);
-    int previousRight = 0;
+    int previousRight = -4;
     for (const TGridFooterBar::TPlacedText& text : placed) {
         const QString field = grid->model()->fieldAt(text.column);
         const QString full = grid->footerText(field);
-        QVERIFY2(text.rect.left() >= previousRight, qPrintable(field)); // no text over another
+        QVERIFY2(text.rect.left() >= previousRight + 4, qPrintable(field)); // apart from the text before
         QVERIFY2(text.rect.left() >= 0 && text.rect.right() < bar->width(), qPrintable(field));
         QVERIFY2(bar->fontMetrics().horizontalAdvance(text.text) <= text.rect.width(), qPrintable(field));
         if (whole.contains(field))
             QCOMPARE(text.text, full);
         else
             QVERIFY2(text.text.endsWith(u'…') && text.text.size() < full.size(), qPrintable(text.text));
-        previousRight = text.rect.right() + 1;
+        previousRight = text.rect.left() + bar->fontMetrics().horizontalAdvance(text.text);
     }
 }
 
