@@ -1,6 +1,7 @@
 // A database made by an older version of the program is brought up to the
 // current schema at the next start: the indexes the work register's sorting and
-// footer sums rely on are added, the entries stay, and the version is recorded.
+// footer sums rely on are added (the date's own index, their beginning, goes),
+// the entries stay, and the version is recorded.
 #include "TestDatabase.h"
 
 #include "database/TDatabaseSetup.h"
@@ -42,12 +43,15 @@ void TestSchemaUpgrade::olderDatabaseGetsTheIndexesAtStart()
     TestDatabase db;
     for (const QString& index : kNewIndexes)
         QVERIFY2(workIndexes(db).contains(index, Qt::CaseInsensitive), qPrintable(index));
+    // The date's own index is the covering one's beginning: dropped.
+    QVERIFY(!workIndexes(db).contains(u"ixWorkDate"_s, Qt::CaseInsensitive));
     QCOMPARE(
         db.my().Query(u"SELECT Flo FROM Param WHERE Symbol = 'SchemaVer'"_s).toInt(), TDatabaseSetup::schemaVersion());
 
     // As the first version left it: without the indexes, at version 1, with entries.
     for (const QString& index : kNewIndexes)
         db.connection().execute(u"DROP INDEX %1 ON Work"_s.arg(index));
+    db.connection().execute(u"CREATE INDEX ixWorkDate ON Work (Date)"_s);
     db.connection().execute(u"UPDATE Param SET Flo = 1 WHERE Symbol = 'SchemaVer'"_s);
     db.connection().execute(u"INSERT INTO Work (ID, Date, Worker_ID, Quantity) VALUES (7, '2026-03-02', 3, 5)"_s);
     for (const QString& index : kNewIndexes)
