@@ -58,7 +58,9 @@ void fillWork(TMyConnection& c, int entries)
 
 struct TFigures
 {
-    double open = 0, sortValue = 0, sortWorker = 0, filterDates = 0, sums = 0, post = 0;
+    double open = 0, sortValue = 0, sortWorker = 0, sortWorkerDesc = 0, sortOperation = 0, filterDates = 0, sums = 0,
+           post = 0;
+    double workerPages = 0; ///< ten further pages in the worker's order
     double streamByKey = 0, streamByValue = 0; ///< every row through ForEachRow
     qlonglong streamedByKey = 0, streamedByValue = 0;
 };
@@ -86,6 +88,12 @@ TFigures measure(TDM& dm)
     f.open = seconds([&] { ds.Open(); });
     f.sortValue = seconds([&] { ds.setSort({{QStringLiteral("Value"), true}}); });
     f.sortWorker = seconds([&] { ds.setSort({{QStringLiteral("Worker"), false}}); });
+    f.workerPages = seconds([&] {
+        for (int i = 0; i < 10; ++i)
+            ds.FetchMore();
+    });
+    f.sortWorkerDesc = seconds([&] { ds.setSort({{QStringLiteral("Worker"), true}}); });
+    f.sortOperation = seconds([&] { ds.setSort({{QStringLiteral("Operation"), false}}); });
     ds.setSort({});
     f.streamByKey = seconds([&] { f.streamedByKey = streamAll(ds); });
     ds.setSort({{QStringLiteral("Value"), true}});
@@ -96,10 +104,9 @@ TFigures measure(TDM& dm)
         ds.setFiltered(true);
     });
     f.sums = seconds([&] {
-        ds.Aggregate({}, TAggregate::Count);
-        ds.Aggregate(QStringLiteral("Quantity"), TAggregate::Sum);
-        ds.Aggregate(QStringLiteral("Time"), TAggregate::Sum);
-        ds.Aggregate(QStringLiteral("Value"), TAggregate::Sum);
+        // As the register's footer asks: all four in one statement.
+        ds.Aggregates({{QStringLiteral("ID"), TAggregate::Count}, {QStringLiteral("Quantity"), TAggregate::Sum},
+            {QStringLiteral("Time"), TAggregate::Sum}, {QStringLiteral("Value"), TAggregate::Sum}});
     });
     // Append fills Date, State and CMod; Post runs the piece-work rules (operation
     // read, norm and value computed) before the row is written and read back.
@@ -136,11 +143,14 @@ void report(TDM& dm, int small, int large)
     std::printf("\n%-32s %12s %12s %9s\n", "step", "10^4", "10^6", "ratio");
     row("open (first page)", a.open, b.open, "goal: ratio <= 3");
     row("sort by Value (desc)", a.sortValue, b.sortValue);
-    row("sort by Worker (lookup)", a.sortWorker, b.sortWorker);
+    row("sort by Worker (lookup)", a.sortWorker, b.sortWorker, "goal: ratio <= 3");
+    row("10 more pages by Worker", a.workerPages, b.workerPages, "goal: ratio <= 3");
+    row("sort by Worker (desc)", a.sortWorkerDesc, b.sortWorkerDesc, "goal: ratio <= 3");
+    row("sort by Operation (lookup)", a.sortOperation, b.sortOperation, "goal: ratio <= 3");
     row("stream all rows (ForEachRow)", a.streamByKey, b.streamByKey, "goal: ratio <= 2 x rows ratio");
     row("stream all, sorted by Value", a.streamByValue, b.streamByValue, "goal: ratio <= 2 x rows ratio");
     row("filter by a date range", a.filterDates, b.filterDates);
-    row("footer sums (4 aggregates)", a.sums, b.sums);
+    row("footer sums of a month (4)", a.sums, b.sums, "goal: ratio <= 3");
     row("post one entry", a.post, b.post, "goal: about the same");
     // The embedded server lives in this process: its buffer pool fills while the table is
     // filled, so the growth is counted from there to the end of the dataset's work.

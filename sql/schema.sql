@@ -76,15 +76,27 @@ CREATE TABLE IF NOT EXISTS Work (
   Productivity INT          NULL,
   Value        DOUBLE       NULL,
   CMod         CHAR(1)      NULL,
-  KEY ixWorkDate (Date),
   KEY ixWorkWorker (Worker_ID, Date),
   KEY ixWorkOperation (Operation_ID, Date),
   -- The work grid sorts by cost; its pages and exports walk this index.
-  KEY ixWorkValue (Value)
+  KEY ixWorkValue (Value),
+  -- Sorted by the worker's or the operation's name, the grid reads each
+  -- name's entries in ID order through these (InnoDB appends the ID).
+  KEY ixWorkWorkerID (Worker_ID),
+  KEY ixWorkOperationID (Operation_ID),
+  -- Date ranges (filters, reports) and the footer sums of a date range read
+  -- this index alone, not the rows.
+  KEY ixWorkDateSums (Date, Time, Quantity, Value)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
 
--- A database made before the index existed gets it when the script runs again.
+-- A database made before an index existed gets it when the script runs again
+-- (a start that finds an older SchemaVer runs it).
 CREATE INDEX IF NOT EXISTS ixWorkValue ON Work (Value);
+CREATE INDEX IF NOT EXISTS ixWorkWorkerID ON Work (Worker_ID);
+CREATE INDEX IF NOT EXISTS ixWorkOperationID ON Work (Operation_ID);
+CREATE INDEX IF NOT EXISTS ixWorkDateSums ON Work (Date, Time, Quantity, Value);
+-- The index on the date alone is the beginning of the one above: one less to write and cache.
+DROP INDEX IF EXISTS ixWorkDate ON Work;
 
 -- Catalogue of the report procedures, filled by CacheListReports().
 CREATE TABLE IF NOT EXISTS ReportsList (

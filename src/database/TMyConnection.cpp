@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+#include <optional>
+
 namespace {
 
 constexpr unsigned int kBinaryCharset = 63;
@@ -61,6 +63,43 @@ QMetaType::Type variantTypeOf(const MYSQL_FIELD& field)
     }
 }
 
+/// The number of `count` digits at `at`, or -1 when any is not a digit.
+int digits(const QByteArray& raw, qsizetype at, int count)
+{
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char c = raw.at(i);
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// Dates and times as the server writes them most often, read without Qt's
+// general parser (a million rows hold a million of each); anything else takes
+// the general way below.
+std::optional<QVariant> plainDate(const QByteArray& raw)
+{
+    if (raw.size() != 10 || raw.at(4) != '-' || raw.at(7) != '-')
+        return std::nullopt;
+    const int y = digits(raw, 0, 4), m = digits(raw, 5, 2), d = digits(raw, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    const QDate date(y, m, d);
+    return date.isValid() ? QVariant(date) : QVariant(); // "0000-00-00" reads as no date
+}
+
+std::optional<QVariant> plainTime(const QByteArray& raw)
+{
+    if (raw.size() != 8 || raw.at(2) != ':' || raw.at(5) != ':')
+        return std::nullopt;
+    const int h = digits(raw, 0, 2), m = digits(raw, 3, 2), s = digits(raw, 6, 2);
+    if (h < 0 || m < 0 || s < 0 || !QTime::isValid(h, m, s))
+        return std::nullopt;
+    return QVariant(QTime(h, m, s));
+}
+
 QVariant convert(const char* data, unsigned long length, const TDbColumn& column, bool utf8)
 {
     if (data == nullptr)
@@ -85,6 +124,8 @@ QVariant convert(const char* data, unsigned long length, const TDbColumn& column
     case QMetaType::Double:
         return raw.toDouble();
     case QMetaType::QDate: {
+        if (const std::optional<QVariant> plain = plainDate(raw))
+            return *plain;
         const QDate d = QDate::fromString(QString::fromLatin1(raw), QStringLiteral("yyyy-MM-dd"));
         return d.isValid() ? QVariant(d) : QVariant(); // "0000-00-00" reads as no date
     }
@@ -96,6 +137,8 @@ QVariant convert(const char* data, unsigned long length, const TDbColumn& column
         return dt.isValid() ? QVariant(dt) : QVariant();
     }
     case QMetaType::QTime: {
+        if (const std::optional<QVariant> plain = plainTime(raw))
+            return *plain;
         const QString text = QString::fromLatin1(raw);
         const QTime t = QTime::fromString(text.left(8), QStringLiteral("HH:mm:ss"));
         if (text.size() >= 8 && text.at(2) == u':' && t.isValid()) {

@@ -45,9 +45,14 @@ QString TFooterSums::refresh(const TDataSet& dataSet)
     if (!dataSet.Active())
         return {};
     try {
-        for (Item& item : m_items) {
+        QList<QPair<QString, TAggregate>> wanted;
+        for (const Item& item : std::as_const(m_items))
+            wanted.append({item.field, item.kind});
+        const QList<QVariant> values = dataSet.Aggregates(wanted);
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            Item& item = m_items[i];
             const qsizetype at = dataSet.Fields().requireIndex(item.field, dataSet.Name());
-            item.text = Text(dataSet.Fields().at(at), item.kind, dataSet.Aggregate(item.field, item.kind), item.format);
+            item.text = Text(dataSet.Fields().at(at), item.kind, values.value(i), item.format);
         }
     } catch (const TError& e) {
         for (Item& item : m_items)

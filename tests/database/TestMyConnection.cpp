@@ -16,6 +16,8 @@ private slots:
     void initTestCase();
     void polishTextRoundTrip();
     void valueTypes();
+    void datesAndTimesAsTheServerWritesThem_data();
+    void datesAndTimesAsTheServerWritesThem();
     void boundParametersAreEscaped_data();
     void boundParametersAreEscaped();
     void missingParameterFails();
@@ -79,6 +81,30 @@ void TestMyConnection::valueTypes()
     QCOMPARE(s.value(0, 10), QVariant(qlonglong(-42))); // SUM of integers is an integer
     QCOMPARE(s.value(0, 11), QVariant(u"27:46:40"_qs)); // a duration beyond a day stays readable
     QVERIFY(s.value(0, 12).isNull());
+}
+
+void TestMyConnection::datesAndTimesAsTheServerWritesThem_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("date") << u"DATE('2026-03-01')"_qs << QVariant(QDate(2026, 3, 1));
+    QTest::newRow("leap day") << u"DATE('2024-02-29')"_qs << QVariant(QDate(2024, 2, 29));
+    QTest::newRow("zero date: none") << u"'0000-00-00' + INTERVAL 0 DAY"_qs << QVariant();
+    QTest::newRow("midnight") << u"TIME('00:00:00')"_qs << QVariant(QTime(0, 0, 0));
+    QTest::newRow("last second of a day") << u"TIME('23:59:59')"_qs << QVariant(QTime(23, 59, 59));
+    QTest::newRow("a whole day: a duration") << u"TIME('24:00:00')"_qs << QVariant(u"24:00:00"_qs);
+    QTest::newRow("below zero: a duration") << u"TIME('-00:00:01')"_qs << QVariant(u"-00:00:01"_qs);
+    QTest::newRow("past a hundred hours") << u"TIME('123:04:05')"_qs << QVariant(u"123:04:05"_qs);
+    QTest::newRow("fraction") << u"CAST('12:30:15.5' AS TIME(1))"_qs << QVariant(QTime(12, 30, 15, 500));
+}
+
+void TestMyConnection::datesAndTimesAsTheServerWritesThem()
+{
+    QFETCH(QString, expression);
+    QFETCH(QVariant, expected);
+    const auto r = db->connection().execute(u"SELECT "_qs + expression);
+    QCOMPARE(r.first().value(0, 0), expected);
 }
 
 void TestMyConnection::boundParametersAreEscaped_data()

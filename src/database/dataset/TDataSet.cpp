@@ -238,10 +238,18 @@ void TDataSet::TPrivate::readFirstRows(TQueryShape newShape, qsizetype atLeast)
 qsizetype TDataSet::TPrivate::fetchRows(qsizetype count)
 {
     const qsizetype limit = count < 0 ? -1 : count + 1;
-    QList<QList<QVariant>> page = readRows(shape, dbOffset, limit);
+    QList<QList<QVariant>> page;
+    if (shape.walkField >= 0) {
+        prepareWalk(shape);
+        page = readWalk(shape, limit);
+    } else {
+        page = readRows(shape, dbOffset, limit);
+    }
     moreRows = count >= 0 && page.size() > count;
     if (moreRows)
         page.removeLast();
+    if (shape.walk && !page.isEmpty())
+        walkPast(shape, page.last());
     dbOffset += page.size();
     const qsizetype k = keyIndex();
     qsizetype added = 0;

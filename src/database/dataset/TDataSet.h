@@ -167,6 +167,10 @@ public:
     void setColumnFilter(const QString& field, const QString& condition);
     void clearColumnFilters();
     QString ColumnFilter(const QString& field) const;
+    /// A text that stays the same while the same rows are shown in whatever
+    /// order: the master value, the filter and the column filters as applied.
+    /// Views keep sums over the rows until it changes (or the data does).
+    QString RowSetKey() const;
     void setSort(const QList<TSortKey>& keys); ///< reopens an open dataset
     QList<TSortKey> Sort() const;
 
@@ -190,6 +194,9 @@ public:
     /// Computed in SQL over the filtered set (all rows, not only the loaded
     /// ones). Sum of a Time field is in seconds (qlonglong); null when no rows.
     QVariant Aggregate(const QString& field, TAggregate kind) const;
+    /// Several aggregates (field, kind) in one statement, one pass over the
+    /// filtered set; the values in the same order (the field of a Count is not read).
+    QList<QVariant> Aggregates(const QList<QPair<QString, TAggregate>>& wanted) const;
 
     /// Visits every row of the filtered set in the current order, page by page,
     /// without keeping them (exports). The calculated and lookup fields are filled.

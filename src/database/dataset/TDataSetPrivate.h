@@ -28,6 +28,29 @@ public:
         QString textColumn;
     };
 
+    /// An order by one lookup field's text, read group by group so that no page
+    /// sorts the whole table: the link values sharing a text form a group, the
+    /// groups run in the order of their texts (ranked by the server, so its
+    /// collation decides, ties included), and a group's rows run by the key
+    /// through an index on the link column. Rows without a text (no link, a
+    /// link the lookup does not know, a null text) form one group, first when
+    /// ascending and last when descending, where NULL sorts. The rows come in
+    /// exactly the order of "ORDER BY text, key".
+    struct TLookupWalk
+    {
+        QString linkSql; // the link column over the derived table q
+        qsizetype linkField = -1;
+        bool descending = false;
+        QList<QList<QVariant>> groups; // link values per group, in reading order
+        qsizetype nullGroup = -1; // the group that also takes the rows without a link
+        QHash<QString, qsizetype> groupOf; // link value as text -> group
+
+        // Where reading has got to: rows of earlier groups, and of this group
+        // up to this key, are read.
+        qsizetype group = 0;
+        QVariant lastKey;
+    };
+
     /// The conditions and order the rows are read with, fixed when they are (re)read.
     struct TQueryShape
     {
@@ -35,6 +58,8 @@ public:
         TSqlParams params;
         QString order;
         QList<QPair<QString, bool>> orderTerms; // the order's expressions and whether descending; the key last
+        qsizetype walkField = -1; // a lookup field sorted by walking its groups, prepared on the first read
+        std::optional<TLookupWalk> walk;
 
         /// " WHERE <where>", or nothing when there is no condition.
         QString whereClause() const { return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where; }
@@ -115,6 +140,20 @@ public:
     /// The shape's rows after `bound` in its order: the shape with one more condition.
     static TQueryShape after(const TQueryShape& shape, const TKeysetBound& bound);
     QList<QList<QVariant>> rowsOf(const TResultSet& result);
+
+    // ---- lookup order (TDataSetLookupWalk.cpp) ----
+    /// The lookup field the order can walk by groups, or -1: a single sort key
+    /// on a lookup field with its own list, over a key the database assigns.
+    qsizetype walkableSortField() const;
+    /// Reads the groups of the shape's walk unless they are read already.
+    void prepareWalk(TQueryShape& shape);
+    /// Up to `limit` rows (all when < 0) from where the shape's walk stands;
+    /// the position stays: walkPast moves it.
+    QList<QList<QVariant>> readWalk(const TQueryShape& shape, qsizetype limit);
+    /// The rows of group `g`: its link values, and for the group without a text also no link at all.
+    static QString walkGroupCondition(const TLookupWalk& walk, qsizetype g, TSqlParams& params);
+    /// Moves the walk's position past `row` (a row it has read).
+    void walkPast(TQueryShape& shape, const QList<QVariant>& row) const;
     void readTableColumns();
     /// Writes the row being edited or inserted and returns it as read back.
     QList<QVariant> save();

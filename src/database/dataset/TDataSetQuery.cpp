@@ -23,56 +23,77 @@ void TDataSet::invalidateLookups()
 
 QVariant TDataSet::Aggregate(const QString& field, TAggregate kind) const
 {
-    if (!d->active)
-        return {};
+    const QList<QVariant> values = Aggregates({{field, kind}});
+    return values.isEmpty() ? QVariant() : values.first();
+}
+
+QList<QVariant> TDataSet::Aggregates(const QList<QPair<QString, TAggregate>>& wanted) const
+{
+    if (!d->active || wanted.isEmpty())
+        return QList<QVariant>(wanted.size());
     d->requireConnection();
-    QString expression;
-    TFieldDef def;
-    if (kind == TAggregate::Count) {
-        expression = QStringLiteral("COUNT(*)");
-    } else {
+    QStringList expressions;
+    QList<TFieldDef> defs;
+    for (const auto& [field, kind] : wanted) {
+        if (kind == TAggregate::Count) {
+            expressions.append(QStringLiteral("COUNT(*)"));
+            defs.append(TFieldDef());
+            continue;
+        }
         const qsizetype index = d->fields->requireIndex(field, Name());
-        def = d->fields->at(index);
+        const TFieldDef& def = d->fields->at(index);
         const QString column = d->columnSql(index);
         switch (kind) {
         case TAggregate::Sum:
-            expression = def.kind == TFieldKind::Time
-                ? QStringLiteral("CAST(SUM(TIME_TO_SEC(%1)) AS SIGNED)").arg(column)
-                : QStringLiteral("SUM(%1)").arg(column);
+            expressions.append(def.kind == TFieldKind::Time
+                    ? QStringLiteral("CAST(SUM(TIME_TO_SEC(%1)) AS SIGNED)").arg(column)
+                    : QStringLiteral("SUM(%1)").arg(column));
             break;
         case TAggregate::Min:
-            expression = QStringLiteral("MIN(%1)").arg(column);
+            expressions.append(QStringLiteral("MIN(%1)").arg(column));
             break;
         case TAggregate::Max:
-            expression = QStringLiteral("MAX(%1)").arg(column);
+            expressions.append(QStringLiteral("MAX(%1)").arg(column));
             break;
         case TAggregate::Count:
             break;
         }
+        defs.append(def);
     }
+    // One pass over the filtered rows for all of them.
     const TPrivate::TQueryShape shape = d->buildShape();
-    const QString sql = QStringLiteral("SELECT %1 FROM (%2) AS q").arg(expression, d->baseSql()) + shape.whereClause();
+    const QString sql
+        = QStringLiteral("SELECT %1 FROM (%2) AS q").arg(expressions.join(QStringLiteral(", ")), d->baseSql())
+        + shape.whereClause();
     const TExecResult result = m_connection->execute(sql, shape.params);
+    QList<QVariant> out(wanted.size());
     if (!result.hasResultSet() || result.first().isEmpty())
-        return {};
-    const QVariant value = result.first().value(0, 0);
-    if (value.isNull())
-        return {};
-    switch (kind) {
-    case TAggregate::Count:
-        return value.toLongLong();
-    case TAggregate::Sum:
-        if (def.kind == TFieldKind::Float)
-            return value.toDouble();
-        if (def.kind == TFieldKind::Int64 || def.kind == TFieldKind::Integer || def.kind == TFieldKind::Time
-            || def.kind == TFieldKind::Boolean)
-            return value.toLongLong();
-        return value;
-    case TAggregate::Min:
-    case TAggregate::Max:
-        return TFieldValue::fromDb(def, value);
+        return out;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const QVariant value = result.first().value(0, i);
+        if (value.isNull())
+            continue;
+        const TFieldDef& def = defs.at(i);
+        switch (wanted.at(i).second) {
+        case TAggregate::Count:
+            out[i] = value.toLongLong();
+            break;
+        case TAggregate::Sum:
+            if (def.kind == TFieldKind::Float)
+                out[i] = value.toDouble();
+            else if (def.kind == TFieldKind::Int64 || def.kind == TFieldKind::Integer || def.kind == TFieldKind::Time
+                || def.kind == TFieldKind::Boolean)
+                out[i] = value.toLongLong();
+            else
+                out[i] = value;
+            break;
+        case TAggregate::Min:
+        case TAggregate::Max:
+            out[i] = TFieldValue::fromDb(def, value);
+            break;
+        }
     }
-    return value;
+    return out;
 }
 
 QList<QVariant> TDataSet::DistinctValues(const QString& field, int limit) const
@@ -98,8 +119,34 @@ QList<QVariant> TDataSet::DistinctValues(const QString& field, int limit) const
 void TDataSet::ForEachRow(const std::function<void(const TRecord&)>& visit) const
 {
     d->requireConnection();
-    const TPrivate::TQueryShape shape = d->active ? d->shape : d->buildShape();
+    TPrivate::TQueryShape shape = d->active ? d->shape : d->buildShape();
     const qsizetype page = std::max<qsizetype>(d->pageSize, 5000);
+    const auto visitAll = [&](QList<QList<QVariant>>& rows) {
+        for (QList<QVariant>& values : rows) {
+            for (qsizetype i = 0; i < d->fields->size(); ++i) {
+                if (d->fields->at(i).role == TFieldRole::Lookup)
+                    values[i] = d->lookupValue(i, values);
+            }
+            visit(TRecord(d->fields, std::move(values)));
+        }
+    };
+    if (shape.walkField >= 0) {
+        // From the first group, wherever the dataset's own reading stands.
+        if (shape.walk) {
+            shape.walk->group = 0;
+            shape.walk->lastKey = QVariant();
+        } else {
+            d->prepareWalk(shape);
+        }
+        for (;;) {
+            QList<QList<QVariant>> rows = d->readWalk(shape, page);
+            if (!rows.isEmpty())
+                d->walkPast(shape, rows.last());
+            visitAll(rows);
+            if (rows.size() < page)
+                return;
+        }
+    }
     // Each page starts after the last row of the one before, found by the order's
     // values (the order always ends on the key), so a page costs the same at the
     // millionth row as at the first and rows changed meanwhile are neither
@@ -114,15 +161,10 @@ void TDataSet::ForEachRow(const std::function<void(const TRecord&)>& visit) cons
             rows = d->readRows(shape, visited, page);
         else
             rows = d->readRows(visited == 0 ? shape : TPrivate::after(shape, bound), 0, page, &bound);
-        for (QList<QVariant>& values : rows) {
-            for (qsizetype i = 0; i < d->fields->size(); ++i) {
-                if (d->fields->at(i).role == TFieldRole::Lookup)
-                    values[i] = d->lookupValue(i, values);
-            }
-            visit(TRecord(d->fields, std::move(values)));
-        }
-        visited += rows.size();
-        if (rows.size() < page)
+        const qsizetype count = rows.size();
+        visitAll(rows);
+        visited += count;
+        if (count < page)
             break;
         byPosition = byPosition || !bound.usable;
     }

@@ -132,6 +132,7 @@ TDataSet::TPrivate::TQueryShape TDataSet::TPrivate::buildShape(qsizetype skipCol
     for (const auto& [sql, descending] : std::as_const(shape.orderTerms))
         order.append(descending ? sql + QStringLiteral(" DESC") : sql);
     shape.order = order.join(QStringLiteral(", "));
+    shape.walkField = walkableSortField();
     return shape;
 }
 

@@ -47,6 +47,18 @@ bool TDataSet::Filtered() const
     return d->filtered;
 }
 
+QString TDataSet::RowSetKey() const
+{
+    const auto keyOf = [](const TPrivate::TQueryShape& shape) {
+        // Never empty, so that "no condition" is a key of its own.
+        QString key = QStringLiteral("rows:") + shape.where;
+        for (const auto& [name, value] : shape.params.values())
+            key += u'\x1f' + name + u'=' + (value.isNull() ? QStringLiteral("NULL") : value.toString());
+        return key;
+    };
+    return d->active ? keyOf(d->shape) : keyOf(d->buildShape());
+}
+
 void TDataSet::setColumnFilter(const QString& field, const QString& condition)
 {
     const qsizetype index = d->fields->requireIndex(field, Name());

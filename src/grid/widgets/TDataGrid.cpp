@@ -119,7 +119,7 @@ void TDataGrid::setDataSet(TDataSet* dataSet, const QStringList& fields)
         // After the model's own connections, so its rows are up to date here.
         m_connections << connect(dataSet, &TDataSet::stateChanged, this, &TDataGrid::onStateChanged)
                       << connect(dataSet, &TDataSet::dataChanged, this, &TDataGrid::scheduleFooter)
-                      << connect(dataSet, &TDataSet::rowsReset, this, &TDataGrid::scheduleFooter)
+                      << connect(dataSet, &TDataSet::rowsReset, this, &TDataGrid::onRowsReset)
                       << connect(dataSet, &TDataSet::opened, this, &TDataGrid::scheduleFooter)
                       << connect(dataSet, &TDataSet::closed, this, &TDataGrid::scheduleFooter)
                       << connect(dataSet, &TDataSet::currentChanged, this, &TDataGrid::updateNavigator);
@@ -461,7 +461,8 @@ void TDataGrid::setFooterSum(const QString& field, TAggregate kind, const QStrin
 {
     m_footer.set(field, kind, format);
     m_footerBar->show();
-    refreshFooter();
+    // Once for all the sums a window sets up in a row: over a million rows each reading counts.
+    scheduleFooter();
 }
 
 void TDataGrid::removeFooterSum(const QString& field)
@@ -471,8 +472,11 @@ void TDataGrid::removeFooterSum(const QString& field)
     m_footerBar->update();
 }
 
-QString TDataGrid::footerText(const QString& field) const
+QString TDataGrid::footerText(const QString& field)
 {
+    // Sums still waiting to be read are read now, so that the text is current.
+    if (m_footerTimer->isActive())
+        refreshFooter();
     return m_footer.text(field);
 }
 
@@ -482,12 +486,33 @@ void TDataGrid::scheduleFooter()
         m_footerTimer->start();
 }
 
+void TDataGrid::onRowsReset()
+{
+    // Sorting a million rows must not sum them all again: the same rows, the same sums.
+    if (m_dataSet && m_dataSet->Active() && !m_footerRows.isEmpty()) {
+        try {
+            if (m_dataSet->RowSetKey() == m_footerRows)
+                return;
+        } catch (const TError&) {
+            // Cannot tell: read the sums again.
+        }
+    }
+    scheduleFooter();
+}
+
 void TDataGrid::refreshFooter()
 {
     m_footerTimer->stop();
+    m_footerRows.clear();
     if (m_footer.isEmpty())
         return;
     if (m_dataSet) {
+        try {
+            if (m_dataSet->Active())
+                m_footerRows = m_dataSet->RowSetKey();
+        } catch (const TError&) {
+            m_footerRows.clear();
+        }
         const QString failure = m_footer.refresh(*m_dataSet);
         if (!failure.isEmpty())
             qWarning("Grid footer: %s", qUtf8Printable(failure));

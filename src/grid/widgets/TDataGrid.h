@@ -63,7 +63,8 @@ public:
     /// appears with its first entry.
     void setFooterSum(const QString& field, TAggregate kind, const QString& format = {});
     void removeFooterSum(const QString& field);
-    QString footerText(const QString& field) const;
+    /// The text under the column; sums still waiting to be read are read first.
+    QString footerText(const QString& field);
     /// Reads the sums again (done by itself after posts, deletes, refreshes and filters).
     void refreshFooter();
 
@@ -122,6 +123,8 @@ private:
     void applyColumnLayout();
     void updateNavigator();
     void scheduleFooter();
+    /// Rows read again: the sums only when other rows may be shown (not for a new order).
+    void onRowsReset();
     void search(const QString& text);
     void showHeaderMenu(const QPoint& pos);
     void sortByHeader(int column);
@@ -136,6 +139,7 @@ private:
     QLabel* m_searchLabel;
     QLineEdit* m_searchBox;
     QTimer* m_footerTimer;
+    QString m_footerRows; ///< the dataset's RowSetKey the sums were read for
     TFooterSums m_footer;
     QString m_searchField;
     QStringList m_laidOutColumns;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -7,7 +10,10 @@
 class QTableView;
 
 /// The summary line under a grid: each text is drawn under its column and
-/// follows the column when it is resized, moved or scrolled.
+/// follows the column when it is resized, moved or scrolled. A text wider than
+/// its column takes room from the neighbouring columns that have no text of
+/// their own (a count under a narrow ID column, a long time sum); only a text
+/// that still does not fit is shortened with "…".
 class TGridFooterBar : public QWidget
 {
     Q_OBJECT
@@ -19,6 +25,17 @@ public:
     /// Gives the text (and its alignment) of a logical column; empty: none.
     std::function<QString(int column)> textOf;
     std::function<Qt::Alignment(int column)> alignmentOf;
+
+    /// Where a column's text is drawn, in the bar's coordinates, and the text
+    /// as drawn there; empty when the column has no text or is hidden.
+    struct TPlacedText
+    {
+        int column = -1;
+        QRect rect;
+        QString text;
+        Qt::Alignment alignment;
+    };
+    QList<TPlacedText> placedTexts() const;
 
     QSize sizeHint() const override;
 

@@ -12,7 +12,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -97,10 +100,31 @@ bool TFormMultiday::Run()
     m_frameMultiSel->Feedback = [this](const TIntArr& ids) { ApplyMultidayState(ids); };
     m_frameMultiSel->Run(mqWorkers.get());
     m_frameMultiSel->setEnabled(true);
+    centreOnParent();
     const bool confirmed = exec() == QDialog::Accepted;
     m_frameMultiSel->Off();
     mqWorkers->Close();
     return confirmed;
+}
+
+void TFormMultiday::centreOnParent()
+{
+    // On the work window wherever it stands now; a dialog shown again would
+    // otherwise keep the place of its first showing. Kept on the screen.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    // The layout may widen the dialog to its contents' minimum first.
+    ensurePolished();
+    layout()->activate();
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+    }
+    move(frame.topLeft());
 }
 
 void TFormMultiday::ApplyMultidayState(const TIntArr& ids)

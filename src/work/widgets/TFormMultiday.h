@@ -35,6 +35,8 @@ public:
     QComboBox* cbStatus() const { return m_cbStatus; }
 
 private:
+    void centreOnParent();
+
     TDM& DM;
     std::unique_ptr<TDataSet> mqWorkers;
     TFrameDateRangeSel* m_frameDate;

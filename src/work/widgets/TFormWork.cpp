@@ -105,10 +105,7 @@ void TFormWork::buildMenus()
     connect(copy, &QAction::triggered, this, &TFormWork::bCopyRecordClick);
     connect(multiday, &QAction::triggered, this, &TFormWork::bMultidayClick);
     connect(recalc, &QAction::triggered, this, &TFormWork::bRecalcClick);
-    // A read-only operator can open and read the register, nothing that writes.
-    const bool canWrite = TRights::CanWrite(DM.LoggedUser);
-    for (QAction* a : {copy, multiday, recalc})
-        a->setEnabled(canWrite);
+    m_writeActions = {copy, multiday, recalc};
 
     QMenu* options = bar->addMenu(u"Opcje"_s);
     options->setObjectName(u"mOptions"_s);
@@ -132,8 +129,18 @@ void TFormWork::buildMenus()
     append->setShortcutContext(Qt::WindowShortcut);
     connect(append, &QAction::triggered, m_grid, &TDataGrid::appendRow);
     addAction(append);
+    m_writeActions.append(append);
+    enableWriteActions();
     for (QMenu* m : {exportMenu, operations, options})
         m->setToolTipsVisible(true);
+}
+
+void TFormWork::enableWriteActions()
+{
+    // A read-only operator can open and read the register, nothing that writes.
+    const bool canWrite = TRights::CanWrite(DM.LoggedUser);
+    for (QAction* a : std::as_const(m_writeActions))
+        a->setEnabled(canWrite);
 }
 
 void TFormWork::Run()
@@ -176,6 +183,8 @@ void TFormWork::setColorHolidays(bool on)
 
 void TFormWork::FormActivate()
 {
+    // The window outlives a change of the logged-in operator.
+    enableWriteActions();
     guarded([this] {
         const bool enabled = DM.AdditionalFieldsEnabled();
         for (const QString& field : kAdditionalFields)

@@ -2,6 +2,7 @@
 
 #include "work/TWorkRowColor.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -61,6 +62,7 @@ protected:
 
 private:
     void buildMenus();
+    void enableWriteActions();
     void setEditMode(bool on);
     QColor rowColor(qsizetype row) const;
     void guarded(const std::function<void()>& action);
@@ -71,6 +73,7 @@ private:
     QAction* m_bColorIllness = nullptr;
     QAction* m_bColorHolidays = nullptr;
     QAction* m_bFilter = nullptr;
+    QList<QAction*> m_writeActions; ///< disabled for a read-only operator
     std::unique_ptr<TFormMultiday> m_ownMultiday;
     std::unique_ptr<TFormSetDates> m_ownSetDates;
     bool FEditMode = false;

@@ -387,9 +387,15 @@ void TestDataSet::aggregatesOverTheFilteredSet()
     QCOMPARE(ds->Aggregate(u"Time"_qs, TAggregate::Max), QVariant(QTime(10, 0)));
     QCOMPARE(ds->Aggregate(u"Date"_qs, TAggregate::Min), QVariant(QDate(2026, 2, 27)));
     QCOMPARE(ds->Aggregate(u"Worker"_qs, TAggregate::Min), QVariant(u"Adamska Anna"_qs));
+    // Several at once (the footer's way) give the same values in the order asked.
+    const QList<QPair<QString, TAggregate>> footer {{u"Value"_qs, TAggregate::Sum}, {{}, TAggregate::Count},
+        {u"Time"_qs, TAggregate::Sum}, {u"Date"_qs, TAggregate::Min}};
+    QCOMPARE(ds->Aggregates(footer),
+        (QList<QVariant> {7.5 + 1234.5 + 0.125, qlonglong(4), qlonglong(5400 + 2730 + 36000), QDate(2026, 2, 27)}));
     ds->setFilter(u"State = 'U'"_qs);
     ds->setFiltered(true);
     QCOMPARE(ds->Aggregate({}, TAggregate::Count), QVariant(qlonglong(1)));
+    QCOMPARE(ds->Aggregates(footer), (QList<QVariant> {QVariant(), qlonglong(1), QVariant(), QDate(2026, 3, 1)}));
     QVERIFY(ds->Aggregate(u"Time"_qs, TAggregate::Sum).isNull());
     QVERIFY(ds->Aggregate(u"Value"_qs, TAggregate::Sum).isNull());
     ds->setFilter(u"ID > 100"_qs);

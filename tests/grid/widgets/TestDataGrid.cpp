@@ -9,6 +9,7 @@
 #include "grid/TDataSetModel.h"
 #include "grid/widgets/TColumnFilterMenu.h"
 #include "grid/widgets/TDataGrid.h"
+#include "grid/widgets/TGridFooterBar.h"
 #include "grid/widgets/TGridView.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace GridFixtures;
+using TColumnWidths = QMap<QString, int>; // column widths in pixels by field
 
 class TestDataGrid : public QObject
 {
@@ -41,6 +43,8 @@ private slots:
     void newRowFocusesFirstEditableCell();
     void escapeCancelsNewRow();
     void footerSums();
+    void footerTextsTakeTheRoomTheyNeed_data();
+    void footerTextsTakeTheRoomTheyNeed();
     void dateColumnFilter_data();
     void dateColumnFilter();
     void valueColumnFilter();
@@ -345,6 +349,66 @@ void TestDataGrid::footerSums()
     dialogs.answerNext(TModalResult::Ok);
     grid->deleteRow();
     QTRY_COMPARE(grid->footerText(u"ID"_s), u"1499"_s);
+
+    // A new order shows the same rows: the sums are not read again (a row
+    // written behind the grid's back shows only with the next refresh).
+    db->connection().execute(u"INSERT INTO Work (Date, Quantity) VALUES ('2026-03-02', 5)"_s);
+    grid->model()->sort(grid->model()->columnOf(u"Worker"_s), Qt::DescendingOrder);
+    QTest::qWait(20);
+    QCOMPARE(grid->footerText(u"ID"_s), u"1499"_s);
+    ds->Refresh();
+    QTRY_COMPARE(grid->footerText(u"ID"_s), u"1500"_s);
+}
+
+void TestDataGrid::footerTextsTakeTheRoomTheyNeed_data()
+{
+    QTest::addColumn<TColumnWidths>("widths");
+    QTest::addColumn<QStringList>("whole"); // the texts shown whole; the others shortened with "…"
+
+    QTest::newRow("count under a narrow ID column")
+        << TColumnWidths {{u"ID"_s, 14}} << QStringList {u"ID"_s, u"Time"_s, u"Quantity"_s, u"Value"_s};
+    QTest::newRow("time sum wider than its column")
+        << TColumnWidths {{u"Time"_s, 24}} << QStringList {u"ID"_s, u"Time"_s, u"Quantity"_s, u"Value"_s};
+    QTest::newRow("value sum at the last column") << TColumnWidths {{u"Value"_s, 20}, {u"Info"_s, 5}}
+                                                  << QStringList {u"ID"_s, u"Time"_s, u"Quantity"_s, u"Value"_s};
+    QTest::newRow("two wide sums side by side") << TColumnWidths {{u"Time"_s, 40}, {u"Quantity"_s, 30}}
+                                                << QStringList {u"ID"_s, u"Time"_s, u"Quantity"_s, u"Value"_s};
+    QTest::newRow("no room between two sums") << TColumnWidths {{u"Date"_s, 5}, {u"Worker"_s, 5}, {u"State"_s, 5},
+        {u"Time"_s, 20}} << QStringList {u"ID"_s, u"Quantity"_s, u"Value"_s};
+}
+
+void TestDataGrid::footerTextsTakeTheRoomTheyNeed()
+{
+    QFETCH(TColumnWidths, widths);
+    QFETCH(QStringList, whole);
+
+    QLocale::setDefault(QLocale(QLocale::Polish));
+    open(1500);
+    grid->setFooterSum(u"ID"_s, TAggregate::Count);
+    grid->setFooterSum(u"Time"_s, TAggregate::Sum);
+    grid->setFooterSum(u"Value"_s, TAggregate::Sum, u"# ### ##0.00"_s);
+    grid->setFooterSum(u"Quantity"_s, TAggregate::Sum, u"# ###"_s);
+    grid->refreshFooter(); // the sums are read once the window's set-up is done
+    grid->view()->horizontalHeader()->setMinimumSectionSize(1); // the widths exactly as given
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+        grid->view()->horizontalHeader()->resizeSection(grid->model()->columnOf(it.key()), it.value());
+    auto* bar = grid->findChild<TGridFooterBar*>(u"footer"_s);
+    QVERIFY(bar);
+    const QList<TGridFooterBar::TPlacedText> placed = bar->placedTexts();
+    QCOMPARE(placed.size(), 4);
+    int previousRight = -4;
+    for (const TGridFooterBar::TPlacedText& text : placed) {
+        const QString field = grid->model()->fieldAt(text.column);
+        const QString full = grid->footerText(field);
+        QVERIFY2(text.rect.left() >= previousRight + 4, qPrintable(field)); // apart from the text before
+        QVERIFY2(text.rect.left() >= 0 && text.rect.right() < bar->width(), qPrintable(field));
+        QVERIFY2(bar->fontMetrics().horizontalAdvance(text.text) <= text.rect.width(), qPrintable(field));
+        if (whole.contains(field))
+            QCOMPARE(text.text, full);
+        else
+            QVERIFY2(text.text.endsWith(u'…') && text.text.size() < full.size(), qPrintable(text.text));
+        previousRight = text.rect.left() + bar->fontMetrics().horizontalAdvance(text.text);
+    }
 }
 
 void TestDataGrid::dateColumnFilter_data()

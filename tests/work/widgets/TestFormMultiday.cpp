@@ -30,6 +30,7 @@ private slots:
     void pastFirstDayAsks_data();
     void pastFirstDayAsks();
     void noWorkerTicked();
+    void centredOnTheWorkWindow();
     void refusedStatementLeavesNothing();
     void setDatesProposesTheRegistersDays();
     void setDatesFirstRunIsEmpty();
@@ -181,6 +182,32 @@ void TestFormMultiday::noWorkerTicked()
     QVERIFY(ran);
     QCOMPARE(dialogs.messages(), QStringList {u"Proszę wybrać przynajmniej jednego pracownika."_s});
     QCOMPARE(f.count(), 0);
+}
+
+void TestFormMultiday::centredOnTheWorkWindow()
+{
+    // The work window off the screen's centre (the test screen is 800 × 600),
+    // moved between two showings.
+    QWidget work;
+    work.resize(700, 500);
+    work.move(0, 0);
+    work.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&work));
+    TFormMultiday dialog(f.dm(), &work);
+    for (const QPoint& place : {QPoint(0, 0), QPoint(60, 40)}) {
+        work.move(place);
+        dialog.move(5, 5); // where the user left it the time before
+        QPoint centre;
+        bool ran = false;
+        RunInModalLoop(
+            &dialog, [&] { centre = dialog.frameGeometry().center(); }, ran);
+        QVERIFY(!dialog.Run());
+        QVERIFY(ran);
+        const QPoint offset = centre - work.frameGeometry().center();
+        // A pixel or two off is the rounding of the contents' final size.
+        QVERIFY2(
+            qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3, qPrintable(u"%1, %2"_s.arg(offset.x()).arg(offset.y())));
+    }
 }
 
 void TestFormMultiday::refusedStatementLeavesNothing()

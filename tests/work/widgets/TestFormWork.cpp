@@ -402,7 +402,7 @@ void TestFormWork::readOnlyOperatorChangesNothing()
     f.dm().mtWork->Refresh();
     TScriptedDialogs dialogs;
     open();
-    for (const char* name : {"bCopyRecord", "bMultiday", "bRecalc"})
+    for (const char* name : {"bCopyRecord", "bMultiday", "bRecalc", "bAppend"})
         QVERIFY2(!action(name)->isEnabled(), name);
     bool dialogRan = false;
     window->RunMultiday = [&dialogRan] { return dialogRan = true; };
@@ -423,6 +423,8 @@ void TestFormWork::readOnlyOperatorChangesNothing()
     QCOMPARE(f.count(), 1);
     QCOMPARE(f.count(u"Info IS NULL"_s), 1);
     QVERIFY(dialogs.messages().contains(u"Brak uprawnień do zmiany danych."_s));
+    // Insert is not even offered: no row appears, so the dataset has nothing to refuse.
+    QVERIFY(!dialogs.messages().contains(u"Tabela jest tylko do odczytu."_s));
 }
 
 QTEST_MAIN(TestFormWork)
