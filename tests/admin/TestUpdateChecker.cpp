@@ -62,8 +62,10 @@ void TestUpdateChecker::init()
     m_dialogs = std::make_unique<TScriptedDialogs>();
     m_opened.clear();
     m_terminated = 0;
-    QDir(m_server->folder()).removeRecursively();
-    QDir().mkpath(m_server->folder());
+    const QString served = m_server->folder();
+    QVERIFY(!served.isEmpty());
+    QDir(served).removeRecursively();
+    QDir().mkpath(served);
 }
 
 void TestUpdateChecker::cleanup()

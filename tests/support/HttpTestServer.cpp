@@ -8,6 +8,9 @@
 
 HttpTestServer::HttpTestServer()
 {
+    // An empty path would serve (and let tests empty) the current folder.
+    if (!m_dir.isValid())
+        throw TError(QStringLiteral("no temporary folder for the test web server: ") + m_dir.errorString());
     m_process.setProgram(QStringLiteral("python3"));
     m_process.setArguments({QStringLiteral(BRENVIK_SOURCE_DIR "/tests/support/http_test_server.py"), m_dir.path()});
     m_process.start();

@@ -15,8 +15,11 @@ namespace {
 
 QTemporaryDir* workDir()
 {
-    // Deliberately leaked: the embedded server keeps files open until the process ends.
+    // Removed only once the embedded server has stopped, at the process's exit.
     static auto* dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/brenviks-test-XXXXXX"));
+    // An empty path would put the server's files into the current folder.
+    if (!dir->isValid())
+        throw TError(QStringLiteral("no temporary folder for the embedded server: ") + dir->errorString());
     return dir;
 }
 
@@ -61,7 +64,10 @@ void TestDatabase::startServer()
     TEmbeddedServer::start(workDir()->path());
     // The server's threads must end before the libraries' static objects do, or
     // they use freed memory while the process exits.
-    std::atexit([] { TEmbeddedServer::stop(); });
+    std::atexit([] {
+        TEmbeddedServer::stop();
+        workDir()->remove();
+    });
     TMyConnection bootstrap;
     bootstrap.open();
     TDatabaseSetup::ensureSystemTables(bootstrap);
