@@ -41,6 +41,18 @@ void ResetPeak()
         clear.write("5");
 }
 
+void FillWork(TMyConnection& c, int entries, int workers)
+{
+    c.execute(QStringLiteral("TRUNCATE TABLE Work"));
+    c.execute(QStringLiteral(
+        "INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, DefTime, ExpTime, "
+        "Productivity, Value, CMod) SELECT DATE('2026-03-01') - INTERVAL (seq MOD 730) DAY, 1 + seq MOD %2, "
+        "'P', 1 + seq MOD 30, SEC_TO_TIME(600 + seq MOD 3000), 0.5, 1 + seq MOD 20, '00:01:00', "
+        "'00:10:00', 100, (seq MOD 10000) / 7.0, 'M' FROM seq_1_to_%1")
+                  .arg(entries)
+                  .arg(workers));
+}
+
 TConnectionSettings StartEmbeddedDatabase(const QString& folder)
 {
     TEmbeddedServer::start(folder);

@@ -22,6 +22,11 @@ double TimeOf(const std::function<void()>& step);
 double PeakMegabytes();
 void ResetPeak();
 
+/// Replaces the work register's entries with `entries` generated ones: two
+/// years of dates before 2026-03-01, spread over workers 1..`workers` and
+/// operations 1..30, every one of them piece-work.
+void FillWork(TMyConnection& c, int entries, int workers);
+
 /// Starts the embedded server with its data in `folder`, makes its system
 /// tables and the program's database, and returns the settings that open it.
 TConnectionSettings StartEmbeddedDatabase(const QString& folder);

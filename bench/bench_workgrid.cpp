@@ -3,9 +3,9 @@
 // sorting, streaming every row as an export does, a date-range filter, the
 // footer sums and one post.
 //   bench_workgrid [small] [large]   (default 10000 1000000)
+#include "BenchSupport.h"
 #include "common/Progress.h"
 #include "database/TDM.h"
-#include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSet.h"
@@ -23,38 +23,6 @@
 #include <utility>
 
 namespace {
-
-double seconds(const std::function<void()>& step)
-{
-    QElapsedTimer t;
-    t.start();
-    step();
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
-/// Peak resident memory of this process (embedded server included), in MB.
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-void fillWork(TMyConnection& c, int entries)
-{
-    c.execute(QStringLiteral("TRUNCATE TABLE Work"));
-    c.execute(QStringLiteral(
-        "INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, DefTime, ExpTime, "
-        "Productivity, Value, CMod) SELECT DATE('2026-03-01') - INTERVAL (seq MOD 730) DAY, 1 + seq MOD 12, "
-        "'P', 1 + seq MOD 30, SEC_TO_TIME(600 + seq MOD 3000), 0.5, 1 + seq MOD 20, '00:01:00', "
-        "'00:10:00', 100, (seq MOD 10000) / 7.0, 'M' FROM seq_1_to_%1")
-                  .arg(entries));
-}
 
 struct TFigures
 {
@@ -85,32 +53,32 @@ TFigures measure(TDM& dm)
     ds.setFiltered(false);
     ds.setFilter({});
     ds.setSort({});
-    f.open = seconds([&] { ds.Open(); });
-    f.sortValue = seconds([&] { ds.setSort({{QStringLiteral("Value"), true}}); });
-    f.sortWorker = seconds([&] { ds.setSort({{QStringLiteral("Worker"), false}}); });
-    f.workerPages = seconds([&] {
+    f.open = BenchSupport::TimeOf([&] { ds.Open(); });
+    f.sortValue = BenchSupport::TimeOf([&] { ds.setSort({{QStringLiteral("Value"), true}}); });
+    f.sortWorker = BenchSupport::TimeOf([&] { ds.setSort({{QStringLiteral("Worker"), false}}); });
+    f.workerPages = BenchSupport::TimeOf([&] {
         for (int i = 0; i < 10; ++i)
             ds.FetchMore();
     });
-    f.sortWorkerDesc = seconds([&] { ds.setSort({{QStringLiteral("Worker"), true}}); });
-    f.sortOperation = seconds([&] { ds.setSort({{QStringLiteral("Operation"), false}}); });
+    f.sortWorkerDesc = BenchSupport::TimeOf([&] { ds.setSort({{QStringLiteral("Worker"), true}}); });
+    f.sortOperation = BenchSupport::TimeOf([&] { ds.setSort({{QStringLiteral("Operation"), false}}); });
     ds.setSort({});
-    f.streamByKey = seconds([&] { f.streamedByKey = streamAll(ds); });
+    f.streamByKey = BenchSupport::TimeOf([&] { f.streamedByKey = streamAll(ds); });
     ds.setSort({{QStringLiteral("Value"), true}});
-    f.streamByValue = seconds([&] { f.streamedByValue = streamAll(ds); });
+    f.streamByValue = BenchSupport::TimeOf([&] { f.streamedByValue = streamAll(ds); });
     ds.setSort({});
-    f.filterDates = seconds([&] {
+    f.filterDates = BenchSupport::TimeOf([&] {
         ds.setFilter(QStringLiteral("Date BETWEEN \"2026-01-01\" AND \"2026-01-31\""));
         ds.setFiltered(true);
     });
-    f.sums = seconds([&] {
+    f.sums = BenchSupport::TimeOf([&] {
         // As the register's footer asks: all four in one statement.
         ds.Aggregates({{QStringLiteral("ID"), TAggregate::Count}, {QStringLiteral("Quantity"), TAggregate::Sum},
             {QStringLiteral("Time"), TAggregate::Sum}, {QStringLiteral("Value"), TAggregate::Sum}});
     });
     // Append fills Date, State and CMod; Post runs the piece-work rules (operation
     // read, norm and value computed) before the row is written and read back.
-    f.post = seconds([&] {
+    f.post = BenchSupport::TimeOf([&] {
         ds.Append();
         ds.SetValue(QStringLiteral("Date"), QDate(2026, 1, 15));
         ds.SetValue(QStringLiteral("Worker"), ds.LookupList(QStringLiteral("Worker")).first().second);
@@ -134,12 +102,12 @@ void report(TDM& dm, int small, int large)
     std::printf("== work register dataset (data module mtWork): %d against %d entries\n", small, large);
     // No progress window here: the rules' Go calls only find no handler and return.
     std::printf("progress handler: %s\n", InstalledProgressHandler() ? "installed" : "none (Go calls do nothing)");
-    fillWork(dm.mc, small);
+    BenchSupport::FillWork(dm.mc, small, 12);
     const TFigures a = measure(dm);
-    fillWork(dm.mc, large);
-    const double memoryBefore = peakMegabytes();
+    BenchSupport::FillWork(dm.mc, large, 12);
+    const double memoryBefore = BenchSupport::PeakMegabytes();
     const TFigures b = measure(dm);
-    const double memoryAfter = peakMegabytes();
+    const double memoryAfter = BenchSupport::PeakMegabytes();
     std::printf("\n%-32s %12s %12s %9s\n", "step", "10^4", "10^6", "ratio");
     row("open (first page)", a.open, b.open, "goal: ratio <= 3");
     row("sort by Value (desc)", a.sortValue, b.sortValue);
@@ -203,22 +171,16 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     // The data module's own start-up on a brand-new folder: the server starts on it
     // (and says once that it has no system tables yet), then the tables are made.
-    TEmbeddedServer::start(dir.path());
-    TConnectionSettings settings;
-    settings.kind = TConnectionSettings::Kind::Embedded;
+    const TConnectionSettings settings = BenchSupport::StartEmbeddedDatabase(dir.path());
     {
         TMyConnection c(settings);
         c.open();
-        TDatabaseSetup::ensureSystemTables(c);
-        TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
         c.execute(QStringLiteral("INSERT INTO Worker (FirstName, LastName) SELECT CONCAT('Imię', seq), "
                                  "CONCAT('Nazwisko', 13 - seq) FROM seq_1_to_12"));
         c.execute(QStringLiteral("INSERT INTO Product (Name, Symbol) VALUES ('Stół', 'ST'), ('Szafa', 'SZ')"));
         c.execute(QStringLiteral("INSERT INTO Operation (Product_ID, Numer, Name, Time, Rate) SELECT 1 + seq MOD 2, "
                                  "seq, CONCAT('Czynność ', seq), '00:01:00', 0.5 FROM seq_1_to_30"));
-        c.close();
     }
-    settings.database = TDatabaseSetup::databaseName();
     {
         TDM dm(settings);
         if (dm.ErrorConnection) {

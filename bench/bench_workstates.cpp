@@ -2,9 +2,9 @@
 // that does the same in the same run: multi-day states for 100 workers x 31
 // days, and the recalculation of one month's values among 10^6 entries.
 //   bench_workstates [entries]   (default 1000000)
+#include "BenchSupport.h"
 #include "common/TIntArr.h"
 #include "database/TDM.h"
-#include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TMyConnection.h"
 #include "work/TMultidayState.h"
@@ -19,25 +19,6 @@
 #include <functional>
 
 namespace {
-
-double seconds(const std::function<void()>& step)
-{
-    QElapsedTimer t;
-    t.start();
-    step();
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
-void fillWork(TMyConnection& c, int entries)
-{
-    c.execute(QStringLiteral("TRUNCATE TABLE Work"));
-    c.execute(QStringLiteral(
-        "INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, DefTime, ExpTime, "
-        "Productivity, Value, CMod) SELECT DATE('2026-03-01') - INTERVAL (seq MOD 730) DAY, 1 + seq MOD 100, "
-        "'P', 1 + seq MOD 30, SEC_TO_TIME(600 + seq MOD 3000), 0.5, 1 + seq MOD 20, '00:01:00', "
-        "'00:10:00', 100, (seq MOD 10000) / 7.0, 'M' FROM seq_1_to_%1")
-                  .arg(entries));
-}
 
 bool line(const char* name, double ours, double plain, double goal)
 {
@@ -55,19 +36,13 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const int entries = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QTemporaryDir dir;
-    TEmbeddedServer::start(dir.path());
-    TConnectionSettings settings;
-    settings.kind = TConnectionSettings::Kind::Embedded;
+    const TConnectionSettings settings = BenchSupport::StartEmbeddedDatabase(dir.path());
     {
         TMyConnection c(settings);
         c.open();
-        TDatabaseSetup::ensureSystemTables(c);
-        TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
         c.execute(QStringLiteral("INSERT INTO Worker (FirstName, LastName) SELECT CONCAT('Imię', seq), "
                                  "CONCAT('Nazwisko', seq) FROM seq_1_to_100"));
-        c.close();
     }
-    settings.database = TDatabaseSetup::databaseName();
     bool ok = true;
     {
         TDM dm(settings);
@@ -78,7 +53,7 @@ int main(int argc, char* argv[])
         }
         dm.LoggedUser.Rights = QStringLiteral("U");
         std::printf("== work register bulk operations, %d entries in Work\n", entries);
-        fillWork(dm.mc, entries);
+        BenchSupport::FillWork(dm.mc, entries, 100);
         std::printf("\n%-44s %11s %11s %8s\n", "step", "ours", "plain SQL", "ratio");
 
         TIntArr workers;
@@ -87,9 +62,10 @@ int main(int argc, char* argv[])
         const QDate first(2027, 1, 1);
         const QDate last(2027, 1, 31);
         int written = 0;
-        const double ours = seconds([&] { written = TMultidayState::Write(dm, workers, first, last, u'U'); });
+        const double ours
+            = BenchSupport::TimeOf([&] { written = TMultidayState::Write(dm, workers, first, last, u'U'); });
         // The same rows in the same order with one set-based statement.
-        const double plain = seconds([&] {
+        const double plain = BenchSupport::TimeOf([&] {
             dm.mc.execute(QStringLiteral(
                 "INSERT INTO Work (Date, Worker_ID, State) SELECT DATE('2027-02-01') + INTERVAL d.seq DAY, w.seq, 'U' "
                 "FROM seq_0_to_30 d JOIN seq_1_to_100 w ORDER BY d.seq, w.seq"));
@@ -101,8 +77,9 @@ int main(int argc, char* argv[])
         }
 
         int recalculated = 0;
-        const double recalc = seconds([&] { recalculated = dm.Recalc(QDate(2026, 1, 1), QDate(2026, 1, 31)); });
-        const double plainRecalc = seconds([&] {
+        const double recalc
+            = BenchSupport::TimeOf([&] { recalculated = dm.Recalc(QDate(2026, 1, 1), QDate(2026, 1, 31)); });
+        const double plainRecalc = BenchSupport::TimeOf([&] {
             dm.mc.execute(QStringLiteral("UPDATE Work SET Value = Rate * TIME_TO_SEC(DefTime) / 60 * Quantity "
                                          "WHERE Date BETWEEN '2025-01-01' AND '2025-01-31' AND State = 'P'"));
         });

@@ -5,8 +5,8 @@
 // Runs on the offscreen platform unless another one is named; BENCH_SHOTS=<folder>
 // saves a picture of the window after the steps.
 //   bench_workwindow [small] [large]   (default 10000 1000000)
+#include "BenchSupport.h"
 #include "database/TDM.h"
-#include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSet.h"
@@ -73,17 +73,6 @@ double seconds(const std::function<void()>& step)
     step();
     settle();
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
-void fillWork(TMyConnection& c, int entries)
-{
-    c.execute(QStringLiteral("TRUNCATE TABLE Work"));
-    c.execute(QStringLiteral(
-        "INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, DefTime, ExpTime, "
-        "Productivity, Value, CMod) SELECT DATE('2026-03-01') - INTERVAL (seq MOD 730) DAY, 1 + seq MOD 12, "
-        "'P', 1 + seq MOD 30, SEC_TO_TIME(600 + seq MOD 3000), 0.5, 1 + seq MOD 20, '00:01:00', "
-        "'00:10:00', 100, (seq MOD 10000) / 7.0, 'M' FROM seq_1_to_%1")
-                  .arg(entries));
 }
 
 struct TStep
@@ -167,14 +156,10 @@ int main(int argc, char* argv[])
     const int small = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int large = argc > 2 ? std::atoi(argv[2]) : 1000000;
     QTemporaryDir dir;
-    TEmbeddedServer::start(dir.path());
-    TConnectionSettings settings;
-    settings.kind = TConnectionSettings::Kind::Embedded;
+    const TConnectionSettings settings = BenchSupport::StartEmbeddedDatabase(dir.path());
     {
         TMyConnection c(settings);
         c.open();
-        TDatabaseSetup::ensureSystemTables(c);
-        TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
         c.execute(QStringLiteral("INSERT INTO Worker (FirstName, LastName) VALUES ('Jan', 'Kowalski'), "
                                  "('Łucja', 'Łada'), ('Ewa', 'Żak'), ('Piotr', 'Ślusarz'), ('Anna', 'Nowak'), "
                                  "('Olga', 'Źrebiec'), ('Adam', 'Lis'), ('Zofia', 'Sowa'), ('Jan', 'Nowak'), "
@@ -183,9 +168,7 @@ int main(int argc, char* argv[])
         c.execute(QStringLiteral("INSERT INTO Operation (Product_ID, Numer, Name, Time, Rate) SELECT 1 + seq MOD 2, "
                                  "seq, IF(seq = 2, 'Szlifowanie', CONCAT('Czynność ', seq)), '00:01:00', 0.5 "
                                  "FROM seq_1_to_30"));
-        c.close();
     }
-    settings.database = TDatabaseSetup::databaseName();
     int result = 0;
     {
         TDM dm(settings);
@@ -197,10 +180,10 @@ int main(int argc, char* argv[])
             dm.LoggedUser.Rights = QStringLiteral("AU");
             dm.ReconnectTables();
             std::printf("== work register window: %d against %d entries, start filter off\n", small, large);
-            fillWork(dm.mc, small);
+            BenchSupport::FillWork(dm.mc, small, 12);
             std::printf("at %d:\n", small);
             const std::vector<TStep> a = session(dm, QString::number(small));
-            fillWork(dm.mc, large);
+            BenchSupport::FillWork(dm.mc, large, 12);
             std::printf("at %d:\n", large);
             const std::vector<TStep> b = session(dm, QString::number(large));
             std::printf("\n%-36s %10s %10s %8s\n", "step", "small", "large", "ratio");
