@@ -279,9 +279,18 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
         throw TError(failure.message(), footer);
     }
 
-    // Everything arrived: the old tables go, their triggers come back.
+    // Everything arrived: the old tables go, their triggers come back. The
+    // mark lets a start after a kill from here on finish the job instead of
+    // putting the old tables back over a complete restore.
     try {
         sql.Exec("SET SESSION autocommit=1");
+        // Filled under another name and renamed: the mark is whole or absent.
+        sql.Exec("DROP TABLE IF EXISTS " + FillingMark());
+        sql.Exec("CREATE TABLE " + FillingMark() + " (Name VARBINARY(64), SqlMode BLOB, Statement BLOB)");
+        for (const TTrigger& trigger : triggers)
+            sql.Exec("INSERT INTO " + FillingMark() + " VALUES (X'" + trigger.name.toHex() + "', X'"
+                + trigger.sqlMode.toHex() + "', X'" + trigger.statement.toHex() + "')");
+        sql.Exec("RENAME TABLE " + FillingMark() + " TO " + FinishedMark());
         // The triggers went aside with their tables; they are dropped on their
         // own first (dropping a renamed table that still carries its trigger
         // upsets the embedded server).
@@ -298,6 +307,7 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
             sql.Exec("SET SESSION sql_mode='" + trigger.sqlMode + "'");
             sql.Exec(trigger.statement);
         }
+        sql.Exec("DROP TABLE " + FinishedMark());
         session.Restore(sql, characterSet);
     } catch (const TError& e) {
         session.Restore(sql, characterSet);
@@ -377,4 +387,63 @@ void TBackupRestore::Run(QIODevice& file, const TBackupKey& key, const TBackupPr
         exec("UNLOCK TABLES");
         buildKeys();
     }
+}
+
+QString TBackupRestore::FinishInterrupted(TMyConnection& connection)
+{
+    TBackupSql sql(connection.handle());
+    const QByteArray prefix = AsidePrefix();
+    QList<QByteArray> aside;
+    QSet<QByteArray> views;
+    bool finished = false;
+    bool filling = false;
+    for (const auto& row : sql.Rows("SHOW FULL TABLES")) {
+        const QByteArray name = row.value(0);
+        if (name.compare(FinishedMark(), Qt::CaseInsensitive) == 0)
+            finished = true;
+        else if (name.compare(FillingMark(), Qt::CaseInsensitive) == 0)
+            filling = true;
+        else if (name.toLower().startsWith(prefix))
+            aside << name;
+        if (row.value(1) == "VIEW")
+            views.insert(name.toLower());
+    }
+    if (aside.isEmpty() && !finished && !filling)
+        return {};
+    const auto drop = [&](const QByteArray& name) {
+        sql.Exec((views.contains(name.toLower()) ? "DROP VIEW IF EXISTS " : "DROP TABLE IF EXISTS ")
+            + TBackupSql::Name(name));
+    };
+    sql.Exec("SET SESSION autocommit=1");
+    sql.Exec("DROP TABLE IF EXISTS " + FillingMark());
+    if (!finished) {
+        // The script had not arrived whole: the old tables, with their
+        // triggers, take their names back.
+        for (const QByteArray& name : aside) {
+            const QByteArray original = name.mid(prefix.size());
+            drop(original);
+            sql.Exec("RENAME TABLE " + TBackupSql::Name(name) + " TO " + TBackupSql::Name(original));
+        }
+        return u"Przerwane odtwarzanie kopii zostało wycofane: baza jest taka jak przed nim."_s;
+    }
+    // The script had arrived whole: finish as the restore would have.
+    for (const auto& row : sql.Rows("SHOW TRIGGERS")) {
+        if (row.value(2).toLower().startsWith(prefix))
+            sql.Exec("DROP TRIGGER IF EXISTS " + TBackupSql::Name(row.value(0)));
+    }
+    for (const QByteArray& name : aside)
+        drop(name);
+    QSet<QByteArray> present;
+    for (const auto& row : sql.Rows("SHOW TRIGGERS"))
+        present.insert(row.value(0).toLower());
+    const QByteArray sqlMode = sql.Value("SELECT @@SESSION.sql_mode");
+    for (const auto& trigger : sql.Rows("SELECT Name, SqlMode, Statement FROM " + FinishedMark())) {
+        if (present.contains(trigger.value(0).toLower()))
+            continue;
+        sql.Exec("SET SESSION sql_mode='" + trigger.value(1) + "'");
+        sql.Exec(trigger.value(2));
+    }
+    sql.Exec("SET SESSION sql_mode='" + sqlMode + "'");
+    sql.Exec("DROP TABLE " + FinishedMark());
+    return u"Dokończono przerwane odtwarzanie kopii."_s;
 }

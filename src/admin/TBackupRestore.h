@@ -58,7 +58,18 @@ public:
     /// The prefix of the tables kept aside during a restore.
     static QByteArray AsidePrefix() { return "__bak_"; }
 
+    /// Ends a restore that a killed or crashed program left half done: before
+    /// the whole script had arrived, the tables kept aside go back (the
+    /// database is as it was before the restore); after it, the old tables
+    /// go and the triggers are put on the new ones. Returns what was done, in
+    /// Polish, or an empty text when no restore was interrupted.
+    static QString FinishInterrupted(TMyConnection& connection);
+
 private:
+    /// The table that says the script of a restore arrived whole; it holds the
+    /// triggers to put back. Its name cannot be one of the kept-aside tables.
+    static QByteArray FinishedMark() { return "__restore_finished"; }
+    static QByteArray FillingMark() { return "__restore_finishing"; }
     void Run(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress);
 
     TMyConnection& m_connection;

@@ -1,6 +1,7 @@
 #include "shell/TBackupCommand.h"
 
 #include "admin/TBackupFiles.h"
+#include "admin/TBackupRestore.h"
 #include "common/Errors.h"
 #include "common/TCommandChannel.h"
 #include "database/TDM.h"
@@ -134,13 +135,19 @@ int Run(const QStringList& args)
             Err(dm.ConnectionError);
             if (!dm.ConnectionErrorFooter.isEmpty())
                 Err(dm.ConnectionErrorFooter);
-        } else if (command == u"backup"_s) {
-            const qint64 size = TBackupFiles::Backup(dm.mc, path, key, Progress(u"Kopia"_s, Err));
-            Err(u"Wykonano kopię bazy: %1 (%2 B)."_s.arg(path).arg(size));
-            code = 0;
         } else {
-            const TBackupContents contents = TBackupFiles::Restore(dm.mc, path, key, Progress(u"Odtwarzanie"_s, Err));
-            Err(u"Odtworzono bazę z pliku %1. "_s.arg(path) + TBackupFiles::Summary(contents));
+            // A restore the last run did not live to finish comes first.
+            const QString finished = TBackupRestore::FinishInterrupted(dm.mc);
+            if (!finished.isEmpty())
+                Err(finished);
+            if (command == u"backup"_s) {
+                const qint64 size = TBackupFiles::Backup(dm.mc, path, key, Progress(u"Kopia"_s, Err));
+                Err(u"Wykonano kopię bazy: %1 (%2 B)."_s.arg(path).arg(size));
+            } else {
+                const TBackupContents contents
+                    = TBackupFiles::Restore(dm.mc, path, key, Progress(u"Odtwarzanie"_s, Err));
+                Err(u"Odtworzono bazę z pliku %1. "_s.arg(path) + TBackupFiles::Summary(contents));
+            }
             code = 0;
         }
     }

@@ -4,6 +4,7 @@
 #include "admin/TBackupCipher.h"
 #include "admin/TBackupDump.h"
 #include "admin/TBackupRestore.h"
+#include "admin/TBackupSql.h"
 #include "common/Errors.h"
 #include "database/PasswordCrypto.h"
 
@@ -43,6 +44,8 @@ private slots:
     void badInputLeavesTheDatabaseAsItWas();
     void failureAfterSomeTablesPutsEverythingBack();
     void dumpToolScriptRestores();
+    void interruptedRestoreIsFinishedAtTheNextStart_data();
+    void interruptedRestoreIsFinishedAtTheNextStart();
 
 private:
     QString backup(const QString& name, const TBackupKey& key, int pageRows = 20000, int statementBytes = 1 << 20);
@@ -338,6 +341,50 @@ void TestBackup::dumpToolScriptRestores()
         QCOMPARE(
             db.connection().execute(u"SELECT @@character_set_client"_s).first().value(0, 0).toString(), u"cp1250"_s);
     }
+}
+
+void TestBackup::interruptedRestoreIsFinishedAtTheNextStart_data()
+{
+    QTest::addColumn<bool>("scriptArrived");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("killed while the script ran")
+        << false << u"Przerwane odtwarzanie kopii zostało wycofane: baza jest taka jak przed nim."_s;
+    QTest::newRow("killed while the old tables went") << true << u"Dokończono przerwane odtwarzanie kopii."_s;
+}
+
+void TestBackup::interruptedRestoreIsFinishedAtTheNextStart()
+{
+    QFETCH(bool, scriptArrived);
+    QFETCH(QString, said);
+    const auto before = Checksums(db);
+    const QStringList code = TriggersAndRoutines(db);
+    // What a killed restore leaves: the old tables aside with their triggers,
+    // and new ones under the real names, half filled or whole.
+    TBackupSql sql(db.connection().handle());
+    const auto trigger = sql.Rows("SHOW CREATE TRIGGER WorkerAfterUpdate").value(0);
+    const QList<QByteArray> tables {"Worker", "Work"};
+    QList<QByteArray> creates;
+    for (const QByteArray& table : tables)
+        creates << sql.Rows("SHOW CREATE TABLE " + table).value(0).value(1);
+    sql.Exec("RENAME TABLE Worker TO __bak_Worker, Work TO __bak_Work");
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QByteArray& table = tables[i];
+        sql.Exec(creates[i]);
+        sql.Exec("INSERT INTO " + table + " SELECT * FROM __bak_" + table
+            + (scriptArrived ? QByteArray() : QByteArray(" LIMIT 1")));
+    }
+    if (scriptArrived) {
+        sql.Exec("CREATE TABLE __restore_finished (Name VARBINARY(64), SqlMode BLOB, Statement BLOB)");
+        sql.Exec("INSERT INTO __restore_finished VALUES (X'" + trigger.value(0).toHex() + "', X'"
+            + trigger.value(1).toHex() + "', X'" + trigger.value(2).toHex() + "')");
+    }
+    QVERIFY(Checksums(db) != before);
+
+    QCOMPARE(TBackupRestore::FinishInterrupted(db.connection()), said);
+    QCOMPARE(Checksums(db), before);
+    QCOMPARE(TriggersAndRoutines(db), code);
+    // Nothing is left to do at the start after.
+    QCOMPARE(TBackupRestore::FinishInterrupted(db.connection()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

@@ -1,5 +1,6 @@
 #include "shell/widgets/TStartUp.h"
 
+#include "admin/TBackupRestore.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "common/TCommandChannel.h"
@@ -93,6 +94,12 @@ int TStartUp::Run()
         try {
             dm->PrepareIfEmbedded(m_options.arguments);
             terminate = dm->Terminate;
+            if (!terminate) {
+                // A restore the last run did not live to finish.
+                const QString finished = TBackupRestore::FinishInterrupted(dm->mc);
+                if (!finished.isEmpty())
+                    log(finished);
+            }
         } catch (const TError& e) {
             ShowError(e.message(), e.footer());
             terminate = true;
