@@ -47,6 +47,7 @@ private slots:
     void badCommandLinesFail_data();
     void badCommandLinesFail();
     void runningProgramMakesTheBackup();
+    void restoreKilledHalfWayIsUndoneByTheNextRun();
 
 private:
     TRun run(const QStringList& args, const QString& password = {}, bool withPassword = false);
@@ -198,6 +199,60 @@ void TestBackupCommand::runningProgramMakesTheBackup()
     r = run({u"restore"_s, u"a.sql"_s});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains(u"Proszę go zamknąć"_s));
+}
+
+void TestBackupCommand::restoreKilledHalfWayIsUndoneByTheNextRun()
+{
+    TRun r = run({u"backup"_s, u"before.sql"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QByteArray before = ReadFile(work(u"before.sql"_s));
+
+    // A copy large enough to be stopped in the middle of its rows.
+    QByteArray rows;
+    for (int block = 0; block < 300; ++block) {
+        rows += "INSERT INTO Param VALUES ";
+        for (int i = 0; i < 1000; ++i)
+            rows
+                += (i ? "," : "") + QByteArray("('Z%1',1,'zapas')").replace("%1", QByteArray::number(block * 1000 + i));
+        rows += ";\r\n";
+    }
+    QByteArray big = before;
+    for (const char* lock : {"LOCK TABLES param WRITE;\r\n", "LOCK TABLES Param WRITE;\r\n"})
+        big.replace(lock, QByteArray(lock) + rows);
+    big.replace(", SHA-256 ", ", bez sumy ");
+    QVERIFY(big.size() > before.size() + 1000000);
+    QFile file(work(u"big.sql"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(big);
+    file.close();
+
+    // Killed like a power cut while the script's rows go in.
+    QProcess restore;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"DISPLAY"_s);
+    env.remove(u"QT_QPA_PLATFORM"_s);
+    restore.setProcessEnvironment(env);
+    restore.setWorkingDirectory(m_dir.filePath(u"work"_s));
+    restore.start(m_program, {u"restore"_s, u"big.sql"_s});
+    QVERIFY(restore.waitForStarted());
+    QByteArray said;
+    bool killed = false;
+    while (!killed && restore.state() != QProcess::NotRunning) {
+        restore.waitForReadyRead(50);
+        said += restore.readAllStandardError();
+        if (said.contains("Odtwarzanie: 3") || said.contains("Odtwarzanie: 4")) {
+            restore.kill();
+            killed = true;
+        }
+    }
+    restore.waitForFinished();
+    QVERIFY2(killed, said.constData());
+
+    // The next run puts the database back as it was before the restore.
+    r = run({u"backup"_s, u"after.sql"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.err.contains(u"Przerwane odtwarzanie kopii zostało wycofane"_s), qPrintable(r.err));
+    QCOMPARE(WithoutTimes(ReadFile(work(u"after.sql"_s))), WithoutTimes(before));
 }
 
 QTEST_GUILESS_MAIN(TestBackupCommand)
