@@ -227,11 +227,10 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
     QList<TTrigger> triggers;
     // (SHOW TRIGGERS rather than information_schema: the embedded server's
     // heap does not survive some of those queries.)
-    const auto triggerRows = [&sql] { return sql.Rows("SHOW TRIGGERS"); };
     QSet<QByteArray> asideLower;
     for (const QByteArray& name : aside)
         asideLower.insert(name.toLower());
-    for (const auto& row : triggerRows()) {
+    for (const auto& row : sql.Rows("SHOW TRIGGERS")) {
         if (!asideLower.contains(row.value(2).toLower()))
             continue;
         const auto shown = sql.Rows("SHOW CREATE TRIGGER " + TBackupSql::Name(row.value(0))).value(0);
@@ -291,23 +290,14 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
             sql.Exec("INSERT INTO " + FillingMark() + " VALUES (X'" + trigger.name.toHex() + "', X'"
                 + trigger.sqlMode.toHex() + "', X'" + trigger.statement.toHex() + "')");
         sql.Exec("RENAME TABLE " + FillingMark() + " TO " + FinishedMark());
-        // The triggers went aside with their tables; they are dropped on their
-        // own first (dropping a renamed table that still carries its trigger
-        // upsets the embedded server).
-        for (const TTrigger& trigger : triggers)
-            sql.Exec("DROP TRIGGER IF EXISTS " + TBackupSql::Name(trigger.name));
-        for (qsizetype i = 0; i < aside.size(); ++i)
-            sql.Exec((asideIsView[i] ? "DROP VIEW " : "DROP TABLE ") + TBackupSql::Name(prefix + aside[i]));
-        for (const TTrigger& trigger : triggers) {
-            bool exists = false;
-            for (const auto& row : triggerRows())
-                exists = exists || row.value(0).compare(trigger.name, Qt::CaseInsensitive) == 0;
-            if (exists)
-                continue; // the script brought its own
-            sql.Exec("SET SESSION sql_mode='" + trigger.sqlMode + "'");
-            sql.Exec(trigger.statement);
+        QList<QByteArray> asideNames;
+        QSet<QByteArray> views;
+        for (qsizetype i = 0; i < aside.size(); ++i) {
+            asideNames << prefix + aside[i];
+            if (asideIsView[i])
+                views.insert(asideNames.last().toLower());
         }
-        sql.Exec("DROP TABLE " + FinishedMark());
+        CompleteFromMark(sql, asideNames, views);
         session.Restore(sql, characterSet);
     } catch (const TError& e) {
         session.Restore(sql, characterSet);
@@ -427,23 +417,32 @@ QString TBackupRestore::FinishInterrupted(TMyConnection& connection)
         return u"Przerwane odtwarzanie kopii zostało wycofane: baza jest taka jak przed nim."_s;
     }
     // The script had arrived whole: finish as the restore would have.
+    CompleteFromMark(sql, aside, views);
+    return u"Dokończono przerwane odtwarzanie kopii."_s;
+}
+
+void TBackupRestore::CompleteFromMark(TBackupSql& sql, const QList<QByteArray>& aside, const QSet<QByteArray>& views)
+{
+    // The triggers went aside with their tables; they are dropped on their own
+    // first (dropping a renamed table that still carries its trigger upsets the
+    // embedded server).
     for (const auto& row : sql.Rows("SHOW TRIGGERS")) {
-        if (row.value(2).toLower().startsWith(prefix))
+        if (row.value(2).toLower().startsWith(AsidePrefix()))
             sql.Exec("DROP TRIGGER IF EXISTS " + TBackupSql::Name(row.value(0)));
     }
     for (const QByteArray& name : aside)
-        drop(name);
+        sql.Exec((views.contains(name.toLower()) ? "DROP VIEW IF EXISTS " : "DROP TABLE IF EXISTS ")
+            + TBackupSql::Name(name));
     QSet<QByteArray> present;
     for (const auto& row : sql.Rows("SHOW TRIGGERS"))
         present.insert(row.value(0).toLower());
     const QByteArray sqlMode = sql.Value("SELECT @@SESSION.sql_mode");
     for (const auto& trigger : sql.Rows("SELECT Name, SqlMode, Statement FROM " + FinishedMark())) {
         if (present.contains(trigger.value(0).toLower()))
-            continue;
+            continue; // the script brought its own
         sql.Exec("SET SESSION sql_mode='" + trigger.value(1) + "'");
         sql.Exec(trigger.value(2));
     }
     sql.Exec("SET SESSION sql_mode='" + sqlMode + "'");
     sql.Exec("DROP TABLE " + FinishedMark());
-    return u"Dokończono przerwane odtwarzanie kopii."_s;
 }

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class QIODevice;
+class TBackupSql;
 class TMyConnection;
 
 /// What a backup holds, found by reading it through without touching the
@@ -70,6 +72,9 @@ private:
     /// triggers to put back. Its name cannot be one of the kept-aside tables.
     static QByteArray FinishedMark() { return "__restore_finished"; }
     static QByteArray FillingMark() { return "__restore_finishing"; }
+    /// Drops the kept-aside tables and puts the mark's triggers on the new
+    /// ones; the last step of a restore, after a kill too.
+    static void CompleteFromMark(TBackupSql& sql, const QList<QByteArray>& aside, const QSet<QByteArray>& views);
     void Run(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress);
 
     TMyConnection& m_connection;
