@@ -54,6 +54,15 @@ void TGridView::setModel(QAbstractItemModel* model)
     if (interim != old)
         delete interim;
     delete old;
+    // Painting a column title, the header asks whether its neighbours are
+    // selected as whole columns, and for a column of disabled cells that means
+    // asking every row: seconds at a million rows. It highlights nothing here,
+    // so it gets a selection that stays empty.
+    delete m_headerSelection;
+    if (model) {
+        m_headerSelection = new QItemSelectionModel(model, this);
+        horizontalHeader()->setSelectionModel(m_headerSelection);
+    }
 }
 
 TGridSelectionModel* TGridView::gridSelectionModel() const

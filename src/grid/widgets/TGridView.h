@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -61,4 +62,5 @@ private:
     QModelIndex nextCell(const QModelIndex& from, bool forward) const;
 
     QString m_emptyText;
+    QPointer<QItemSelectionModel> m_headerSelection; // owned by the view
 };
