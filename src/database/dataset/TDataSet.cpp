@@ -102,6 +102,7 @@ void TDataSet::Open()
     try {
         d->readTableColumns();
         d->rows.clear();
+        d->sparse = false;
         d->keys.clear();
         d->dbOffset = 0;
         d->fetchRows(d->fetchAll ? -1 : d->pageSize);
@@ -129,6 +130,7 @@ void TDataSet::Close()
     d->active = false;
     d->state = TDataSetState::Inactive;
     d->rows.clear();
+    d->sparse = false;
     d->keys.clear();
     d->buffer.clear();
     d->original.clear();
@@ -154,7 +156,10 @@ void TDataSet::Refresh()
         return;
     d->checkBrowseMode();
     d->lookups.clear();
-    d->reload(d->fetchAll ? -1 : std::max<qsizetype>(d->dbOffset, d->pageSize), true);
+    if (d->sparse)
+        d->reloadSparse();
+    else
+        d->reload(d->fetchAll ? -1 : std::max<qsizetype>(d->dbOffset, d->pageSize), true);
     emit lookupsChanged();
     emit dataChanged();
 }
@@ -217,11 +222,13 @@ void TDataSet::TPrivate::readFirstRows(TQueryShape newShape, qsizetype atLeast)
     const QSet<QString> oldKeys = keys;
     const qsizetype oldOffset = dbOffset;
     const bool oldMore = moreRows;
+    const bool oldSparse = sparse;
     try {
         masterValue = currentMasterValue();
         shape = std::move(newShape);
         keys.clear();
         dbOffset = 0;
+        sparse = false;
         fetchRows(atLeast == 0 ? pageSize : atLeast);
     } catch (...) {
         masterValue = oldMasterValue;
@@ -230,6 +237,7 @@ void TDataSet::TPrivate::readFirstRows(TQueryShape newShape, qsizetype atLeast)
         keys = oldKeys;
         dbOffset = oldOffset;
         moreRows = oldMore;
+        sparse = oldSparse;
         throw;
     }
     ++generation;
@@ -315,6 +323,7 @@ void TDataSet::TPrivate::setCursor(qsizetype row)
         return;
     checkBrowseMode();
     row = std::clamp<qsizetype>(row, 0, rows.size() - 1);
+    ensureRow(row);
     cur = row;
     emit q->currentChanged(cur);
 }
@@ -371,7 +380,13 @@ void TDataSet::Last()
     if (!d->active)
         return;
     d->checkBrowseMode();
-    FetchAll();
+    if (CanFetchMore()) {
+        const qsizetype first = d->rows.size();
+        if (d->jumpToEnd())
+            emit rowsAppended(first, d->rows.size() - 1);
+        else
+            FetchAll();
+    }
     d->setCursor(d->rows.size() - 1);
     d->eof = true;
     d->bof = d->rows.isEmpty();

@@ -86,7 +86,11 @@ public:
 
     bool active = false;
     TDataSetState state = TDataSetState::Inactive;
+    /// The rows in the set's order. After Last on a large set it holds as many
+    /// entries as the set has rows but only the pages looked at are read
+    /// (`sparse`); an empty entry is a row not read yet.
     QList<QList<QVariant>> rows;
+    bool sparse = false;
     QSet<QString> keys; // keys of the loaded rows, so a later page never repeats one
     qsizetype dbOffset = 0; // rows consumed from the SQL order so far
     bool moreRows = false;
@@ -190,6 +194,30 @@ public:
     /// No rows and no pending change, the cursor nowhere.
     void showNoRows();
     void setCursor(qsizetype row);
+
+    // ---- rows read where they are looked at (TDataSetWindow.cpp) ----
+    static bool isRead(const QList<QVariant>& row) { return !row.isEmpty(); }
+    /// Makes the rows the whole set's count with its last page read and the
+    /// rows between unread. False, and nothing changed, when few rows are left
+    /// to read: reading them is quicker.
+    bool jumpToEnd();
+    /// Reads the page around `row` when `row` is not read yet (from the read
+    /// row before or after it when there is one); throws TDbError.
+    void ensureRow(qsizetype row);
+    /// Refresh of a sparse set: the count, the last page and the current row read again.
+    void reloadSparse();
+    /// The same order run backwards.
+    TQueryShape reversed(const TQueryShape& shape) const;
+    /// Up to `limit` rows from the start of the shape's order.
+    QList<QList<QVariant>> readFromStart(const TQueryShape& shape, qsizetype limit);
+    /// Up to `limit` rows after `row` in the shape's order; none when the order
+    /// cannot start after a given row (then positions must do).
+    std::optional<QList<QList<QVariant>>> readAfter(
+        const TQueryShape& shape, const QList<QVariant>& row, qsizetype limit);
+    /// The values of the order's expressions for `row`, read by its key.
+    TKeysetBound boundOf(const TQueryShape& shape, const QList<QVariant>& row);
+    /// Where `row` stands in the set now; -1 when that cannot be told.
+    qsizetype positionOf(const QList<QVariant>& row);
 
     // ---- view (TDataSetView.cpp) ----
     /// Gives a filter, order or similar setting its new value and reads the

@@ -321,6 +321,14 @@ QVariant TDataSet::TPrivate::cell(qsizetype row, qsizetype field)
 {
     if (row < 0 || row >= rows.size() || field < 0 || field >= fields->size())
         return {};
+    if (!isRead(rows.at(row))) {
+        // Asked while painting: a row that cannot be read shows empty.
+        try {
+            ensureRow(row);
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
     const QList<QVariant>& values = (row == cur && editing()) ? buffer : rows.at(row);
     if (fields->at(field).role == TFieldRole::Lookup)
         return lookupValue(field, values);

@@ -168,6 +168,7 @@ void TDataSet::TPrivate::showNoRows()
 {
     const bool wasEditing = editing();
     rows.clear();
+    sparse = false;
     keys.clear();
     buffer.clear();
     original.clear();

@@ -95,6 +95,7 @@ TDataGrid::TDataGrid(QWidget* parent)
     });
     connect(m_view, &TGridView::cancelRequested, this, &TDataGrid::cancelRow);
     connect(m_view, &TGridView::deleteRequested, this, &TDataGrid::deleteRow);
+    connect(m_view, &TGridView::lastRowRequested, this, [this] { onNavigator(TNavButton::Last); });
     connect(m_view, &TGridView::editorOpening, this, [this] { emit editorOpening(); });
     connect(m_navigator, &TRecordNavigator::clicked, this, &TDataGrid::onNavigator);
     connect(m_searchBox, &QLineEdit::textEdited, this, &TDataGrid::search);

@@ -132,6 +132,13 @@ QModelIndex TGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
     case MoveNext:
     case MovePrevious:
         return nextCell(current, cursorAction == MoveNext);
+    case MoveEnd:
+        if ((modifiers & Qt::ControlModifier) && model()->canFetchMore({})) {
+            emit lastRowRequested();
+            const int last = model()->rowCount() - 1;
+            return last < current.row() ? current : model()->index(last, current.column());
+        }
+        break;
     case MoveDown:
     case MovePageDown:
         // Scrolling down by keys loads the next page, as the scroll bar does.

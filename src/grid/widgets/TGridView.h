@@ -47,6 +47,8 @@ public:
 signals:
     void cancelRequested();
     void deleteRequested();
+    /// Ctrl+End: the last row of the whole set, not only of the rows read so far.
+    void lastRowRequested();
     /// A cell editor is about to open.
     void editorOpening(const QModelIndex& index);
 

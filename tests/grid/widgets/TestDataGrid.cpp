@@ -55,6 +55,7 @@ private slots:
     void visibleFieldsInDisplayOrder();
     void rowColourSparesTheCurrentRow();
     void navigatorButtonsAndHints();
+    void ctrlEndGoesToTheLastRowOfTheWholeSet();
     void editorsByFieldKind();
 
 private:
@@ -673,6 +674,40 @@ void TestDataGrid::editorsByFieldKind()
     QCOMPARE(db->my().Query(u"SELECT CONCAT(State, ' ', Date, ' ', Worker_ID) FROM Work WHERE ID = 1"_s).toString(),
         u"C 2024-02-29 3"_s);
     QVERIFY(dialogs.isEmpty());
+}
+
+void TestDataGrid::ctrlEndGoesToTheLastRowOfTheWholeSet()
+{
+    // Far more rows than one page: the last ones come without reading those between.
+    open(5000);
+    focusCell(0, u"Info"_s);
+    QVERIFY(grid->model()->canFetchMore({}));
+    QTest::keyClick(grid->view(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid->model()->rowCount(), 5000);
+    QCOMPARE(grid->view()->currentIndex().row(), 4999);
+    QCOMPARE(ds->RecNo(), 4999);
+    QCOMPARE(ds->Value(u"Info"_s).toString(), u"i5000"_s);
+    // Page Up and the arrow climb through rows read as they come into view.
+    for (int i = 0; i < 20; ++i)
+        key(Qt::Key_PageUp);
+    key(Qt::Key_Up);
+    const int row = grid->view()->currentIndex().row();
+    QVERIFY(row < 4999 - 200);
+    QCOMPARE(ds->RecNo(), row);
+    QCOMPARE(ds->Value(u"ID"_s).toLongLong(), row + 1);
+    const QRect shown = grid->view()->viewport()->rect();
+    for (int y = 2; y < shown.height(); y += 10) {
+        const QModelIndex at = grid->view()->indexAt(QPoint(5, y));
+        if (at.isValid())
+            QCOMPARE(grid->model()->index(at.row(), grid->model()->columnOf(u"Info"_s)).data().toString(),
+                u"i%1"_s.arg(at.row() + 1));
+    }
+    // A typed change there is saved to its own row.
+    focusCell(row, u"Info"_s);
+    type(u"x"_s);
+    key(Qt::Key_Return);
+    QVERIFY(grid->postRow());
+    QCOMPARE(db->my().Query(u"SELECT Info FROM Work WHERE ID = %1"_s.arg(row + 1)).toString(), u"x"_s);
 }
 
 QTEST_MAIN(TestDataGrid)
