@@ -44,7 +44,8 @@ struct TSortKey
 ///
 /// Rows are fetched page by page in SQL order as they are needed (RecordCount
 /// grows as the grid scrolls, CanFetchMore tells whether more exist), so a
-/// table of a million rows opens as fast as a small one. Sorting, filtering
+/// table of a million rows opens as fast as a small one. Last reads the count
+/// and the last page; the rows between are then read where they are looked at. Sorting, filtering
 /// and footer sums run in SQL over the whole filtered set. Small tables are
 /// opened with setFetchAll(true).
 ///
@@ -102,7 +103,7 @@ public:
     TDataSetState State() const;
 
     // ---- cursor ----
-    qsizetype RecordCount() const; ///< rows loaded so far, with a pending new row
+    qsizetype RecordCount() const; ///< rows loaded so far (all after Last), with a pending new row
     bool CanFetchMore() const;
     void FetchMore(); ///< loads the next page
     void FetchAll();
@@ -112,7 +113,9 @@ public:
     void First();
     void Next(); ///< fetches the next page when at the end of the loaded rows
     void Prior();
-    void Last(); ///< fetches every row
+    /// On a large set: the count and the last page are read, the rows between
+    /// are read where they are looked at (RecordCount is then the whole count).
+    void Last();
     bool Eof() const;
     bool Bof() const;
     /// Moves to the first row (in the current order) whose field equals `value`,
