@@ -71,27 +71,33 @@ void TDataSet::TPrivate::prepareWalk(TQueryShape& shape)
     const TExecResult ranks = q->m_connection->execute(
         QStringLiteral("SELECT lk.%1, DENSE_RANK() OVER (ORDER BY lk.%2) FROM (%3) AS lk WHERE lk.%2 IS NOT NULL")
             .arg(quoteName(list.keyColumn), quoteName(list.textColumn), field.lookupSql));
-    QHash<QString, qlonglong> rankOf;
+    // Every key with a text makes its group, whether rows hold it or not (a
+    // group without rows costs one look into the index). The link values the
+    // rows hold that have no text are found through the index on the link
+    // column, reading only such rows: asking for every distinct link value
+    // reads the whole index while the server's statistics lag behind a large insert.
+    QMap<qlonglong, QList<QVariant>> byRank;
+    QStringList known;
+    TSqlParams params;
     if (ranks.hasResultSet()) {
         for (const QList<QVariant>& row : ranks.first().rows) {
-            if (!row.at(0).isNull())
-                rankOf.insert(row.at(0).toString(), row.at(1).toLongLong());
+            if (row.at(0).isNull())
+                continue;
+            byRank[row.at(1).toLongLong()].append(row.at(0));
+            const QString name = QStringLiteral("nk%1").arg(known.size());
+            params.bind(name, row.at(0));
+            known.append(u':' + name);
         }
     }
-    // Only the link values the rows hold make groups (an index gives them at
-    // once); the whole table's, so that no filter can leave one out.
-    const TExecResult present = q->m_connection->execute(
-        QStringLiteral("SELECT DISTINCT %1 FROM (%2) AS q WHERE %1 IS NOT NULL").arg(walk.linkSql, baseSql()));
-    QMap<qlonglong, QList<QVariant>> byRank;
+    QString unknownSql
+        = QStringLiteral("SELECT DISTINCT %1 FROM (%2) AS q WHERE %1 IS NOT NULL").arg(walk.linkSql, baseSql());
+    if (!known.isEmpty())
+        unknownSql += QStringLiteral(" AND %1 NOT IN (%2)").arg(walk.linkSql, known.join(QStringLiteral(", ")));
+    const TExecResult unknown = q->m_connection->execute(unknownSql, params);
     QList<QVariant> withoutText;
-    if (present.hasResultSet()) {
-        for (const QList<QVariant>& row : present.first().rows) {
-            const auto it = rankOf.constFind(row.at(0).toString());
-            if (it == rankOf.cend())
-                withoutText.append(row.at(0));
-            else
-                byRank[*it].append(row.at(0));
-        }
+    if (unknown.hasResultSet()) {
+        for (const QList<QVariant>& row : unknown.first().rows)
+            withoutText.append(row.at(0));
     }
     for (const QList<QVariant>& links : std::as_const(byRank))
         walk.groups.append(links);
