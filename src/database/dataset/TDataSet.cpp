@@ -217,7 +217,7 @@ void TDataSet::TPrivate::readFirstRows(TQueryShape newShape, qsizetype atLeast)
 {
     const QVariant oldMasterValue = masterValue;
     const TQueryShape oldShape = shape;
-    QList<QList<QVariant>> oldRows;
+    TRowStore oldRows;
     oldRows.swap(rows);
     const QSet<QString> oldKeys = keys;
     const qsizetype oldOffset = dbOffset;

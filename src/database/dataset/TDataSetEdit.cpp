@@ -178,7 +178,7 @@ void TDataSet::Post()
         d->keys.remove(d->original.at(keyIndex).toString());
     if (!saved.at(keyIndex).isNull())
         d->keys.insert(saved.at(keyIndex).toString());
-    d->rows[d->cur] = saved;
+    d->rows.set(d->cur, saved);
     d->buffer.clear();
     d->original.clear();
     d->state = TDataSetState::Browse;

@@ -4,6 +4,7 @@
 
 #include "database/TSqlParams.h"
 #include "database/dataset/TDataSet.h"
+#include "database/dataset/TRowStore.h"
 
 #include <QHash>
 #include <QList>
@@ -86,10 +87,9 @@ public:
 
     bool active = false;
     TDataSetState state = TDataSetState::Inactive;
-    /// The rows in the set's order. After Last on a large set it holds as many
-    /// entries as the set has rows but only the pages looked at are read
-    /// (`sparse`); an empty entry is a row not read yet.
-    QList<QList<QVariant>> rows;
+    /// The rows in the set's order. After Last on a large set it has as many
+    /// places as the set has rows but only the pages looked at are read (`sparse`).
+    TRowStore rows;
     bool sparse = false;
     QSet<QString> keys; // keys of the loaded rows, so a later page never repeats one
     qsizetype dbOffset = 0; // rows consumed from the SQL order so far

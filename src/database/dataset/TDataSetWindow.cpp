@@ -105,7 +105,8 @@ bool TDataSet::TPrivate::jumpToEnd()
         return false; // rows went meanwhile: read what there is
     std::reverse(tail.begin(), tail.end());
     rows.resize(total);
-    std::move(tail.begin(), tail.end(), rows.end() - tail.size());
+    for (qsizetype i = 0; i < tail.size(); ++i)
+        rows.set(total - tail.size() + i, std::move(tail[i]));
     moreRows = false;
     sparse = true;
     return true;
@@ -177,11 +178,11 @@ void TDataSet::TPrivate::ensureRow(qsizetype row)
         std::reverse(got.begin(), got.end());
     const qsizetype first = backwards ? b - got.size() : a;
     for (qsizetype i = 0; i < got.size(); ++i)
-        rows[first + i] = std::move(got[i]);
+        rows.set(first + i, std::move(got[i]));
     // Rows deleted by someone else since the count leave empty places until the next refresh.
     for (qsizetype i = a; i < b; ++i) {
         if (!isRead(rows.at(i)))
-            rows[i] = QList<QVariant>(fields->size());
+            rows.set(i, QList<QVariant>(fields->size()));
     }
 }
 
@@ -206,7 +207,7 @@ void TDataSet::TPrivate::reloadSparse()
     const QList<QVariant> current = cur >= 0 && cur < rows.size() ? rows.at(cur) : QList<QVariant>();
     const QString key = isRead(current) ? keyText(current) : QString();
     const qsizetype oldCur = cur;
-    const QList<QList<QVariant>> oldRows = rows;
+    const TRowStore oldRows = rows;
     const qsizetype oldOffset = dbOffset;
     const bool oldMore = moreRows;
     try {
