@@ -8,6 +8,7 @@
 #include "admin/TBackupStatement.h"
 #include "common/Cp1250.h"
 #include "common/Errors.h"
+#include "database/TDatabaseSetup.h"
 #include "database/TDbError.h"
 #include "database/TDbErrorText.h"
 #include "database/TMyConnection.h"
@@ -283,6 +284,14 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
     // putting the old tables back over a complete restore.
     try {
         sql.Exec("SET SESSION autocommit=1");
+        // The copy's Param may say it is complete, yet Work's day sums are to be
+        // counted for its rows (and an older copy lacks newer tables): until the
+        // set-up has run over it, a start finds it unfinished.
+        try {
+            TDatabaseSetup::markUnfinished(m_connection);
+        } catch (const TError&) {
+            // A copy without Param: a start finds it unfinished anyway.
+        }
         // Filled under another name and renamed: the mark is whole or absent.
         sql.Exec("DROP TABLE IF EXISTS " + FillingMark());
         sql.Exec("CREATE TABLE " + FillingMark() + " (Name VARBINARY(64), SqlMode BLOB, Statement BLOB)");
@@ -303,6 +312,7 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
         session.Restore(sql, characterSet);
         throw TError(u"Kopia została odtworzona, ale nie udało się przywrócić wyzwalaczy tabel."_s, e.message());
     }
+    BringUpToDate(m_connection);
     if (progress)
         progress(100);
     return contents;
@@ -418,6 +428,7 @@ QString TBackupRestore::FinishInterrupted(TMyConnection& connection)
     }
     // The script had arrived whole: finish as the restore would have.
     CompleteFromMark(sql, aside, views);
+    BringUpToDate(connection);
     return u"Dokończono przerwane odtwarzanie kopii."_s;
 }
 
@@ -445,4 +456,14 @@ void TBackupRestore::CompleteFromMark(TBackupSql& sql, const QList<QByteArray>& 
     }
     sql.Exec("SET SESSION sql_mode='" + sqlMode + "'");
     sql.Exec("DROP TABLE " + FinishedMark());
+}
+
+void TBackupRestore::BringUpToDate(TMyConnection& connection)
+{
+    try {
+        TDatabaseSetup::refresh(connection);
+    } catch (const TError& e) {
+        throw TError(u"Kopia została odtworzona, ale nie udało się uzupełnić bazy do bieżącej wersji programu."_s,
+            e.message() + u"\nZostanie to ponowione przy następnym uruchomieniu programu."_s);
+    }
 }

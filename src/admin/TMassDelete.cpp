@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/Progress.h"
 #include "database/TDM.h"
+#include "database/TDatabaseSetup.h"
 #include "database/TRights.h"
 #include "database/TTransaction.h"
 
@@ -56,7 +57,24 @@ void TMassDelete::DeleteTables(const TMassDeleteTables& tables)
     const auto hide = qScopeGuard([] { Go(QString()); });
     if (tables.work) {
         Go(u"Usuwanie tabeli pracy"_s);
-        DM.My->Exec(u"TRUNCATE TABLE Work;"_s);
+        // Emptying skips Work's triggers, so its day sums are emptied too; a
+        // crash between the two leaves the database unfinished and the next
+        // start counts the sums afresh.
+        TDatabaseSetup::markUnfinished(DM.mc);
+        try {
+            DM.My->Exec(u"TRUNCATE TABLE Work;"_s);
+            DM.My->Exec(u"TRUNCATE TABLE WorkDaySum;"_s);
+        } catch (const TError&) {
+            // Whichever of the two went through, the sums are counted from what Work holds.
+            try {
+                DM.My->Exec(u"CALL RebuildWorkDaySum();"_s);
+                TDatabaseSetup::markComplete(DM.mc);
+            } catch (const TError&) {
+                // The mark stays away: the next start counts them.
+            }
+            throw;
+        }
+        TDatabaseSetup::markComplete(DM.mc);
     }
     if (tables.workers) {
         Go(u"Usuwanie tabeli pracowników"_s);

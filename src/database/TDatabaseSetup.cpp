@@ -119,8 +119,7 @@ bool TDatabaseSetup::ensureDatabase(TMyConnection& connection, const QString& na
         // Over a database cut short the script finishes what is missing:
         // tables only when missing, routines replaced.
         runSchema(connection);
-        connection.execute(QStringLiteral("REPLACE INTO Param (Symbol, Flo, Str) VALUES (:s, :v, NULL)"),
-            {{QStringLiteral("s"), completionSymbol()}, {QStringLiteral("v"), schemaVersion()}});
+        markComplete(connection);
     } catch (...) {
         if (!existed) {
             try {
@@ -138,4 +137,27 @@ bool TDatabaseSetup::ensureDatabase(TMyConnection& connection, const QString& na
 void TDatabaseSetup::runSchema(TMyConnection& connection)
 {
     TSqlScriptRunner(connection).run(schemaScript());
+}
+
+void TDatabaseSetup::markUnfinished(TMyConnection& connection)
+{
+    connection.execute(
+        QStringLiteral("DELETE FROM Param WHERE Symbol = :s"), {{QStringLiteral("s"), completionSymbol()}});
+}
+
+void TDatabaseSetup::markComplete(TMyConnection& connection)
+{
+    connection.execute(QStringLiteral("REPLACE INTO Param (Symbol, Flo, Str) VALUES (:s, :v, NULL)"),
+        {{QStringLiteral("s"), completionSymbol()}, {QStringLiteral("v"), schemaVersion()}});
+}
+
+void TDatabaseSetup::refresh(TMyConnection& connection)
+{
+    try {
+        markUnfinished(connection);
+    } catch (const TError&) {
+        // No Param table: a start finds the database unfinished anyway.
+    }
+    runSchema(connection);
+    markComplete(connection);
 }
