@@ -284,14 +284,6 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
     // putting the old tables back over a complete restore.
     try {
         sql.Exec("SET SESSION autocommit=1");
-        // The copy's Param may say it is complete, yet Work's day sums are to be
-        // counted for its rows (and an older copy lacks newer tables): until the
-        // set-up has run over it, a start finds it unfinished.
-        try {
-            TDatabaseSetup::markUnfinished(m_connection);
-        } catch (const TError&) {
-            // A copy without Param: a start finds it unfinished anyway.
-        }
         // Filled under another name and renamed: the mark is whole or absent.
         sql.Exec("DROP TABLE IF EXISTS " + FillingMark());
         sql.Exec("CREATE TABLE " + FillingMark() + " (Name VARBINARY(64), SqlMode BLOB, Statement BLOB)");
@@ -461,7 +453,7 @@ void TBackupRestore::CompleteFromMark(TBackupSql& sql, const QList<QByteArray>& 
 void TBackupRestore::BringUpToDate(TMyConnection& connection)
 {
     try {
-        TDatabaseSetup::refresh(connection);
+        TDatabaseSetup::refreshRestored(connection);
     } catch (const TError& e) {
         throw TError(u"Kopia została odtworzona, ale nie udało się uzupełnić bazy do bieżącej wersji programu."_s,
             e.message() + u"\nZostanie to ponowione przy następnym uruchomieniu programu."_s);

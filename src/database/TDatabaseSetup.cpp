@@ -151,13 +151,22 @@ void TDatabaseSetup::markComplete(TMyConnection& connection)
         {{QStringLiteral("s"), completionSymbol()}, {QStringLiteral("v"), schemaVersion()}});
 }
 
-void TDatabaseSetup::refresh(TMyConnection& connection)
+void TDatabaseSetup::refreshRestored(TMyConnection& connection)
 {
+    QVariant version;
     try {
-        markUnfinished(connection);
+        const TExecResult r = connection.execute(
+            QStringLiteral("SELECT Flo FROM Param WHERE Symbol = :s"), {{QStringLiteral("s"), completionSymbol()}});
+        if (!r.first().isEmpty())
+            version = r.first().value(0, 0);
     } catch (const TError&) {
-        // No Param table: a start finds the database unfinished anyway.
+        // No Param in the copy: the script makes it.
+    }
+    if (!version.isNull() && version.toInt() >= schemaVersion()) {
+        connection.execute(QStringLiteral("CALL RebuildWorkDaySum()"));
+        return;
     }
     runSchema(connection);
-    markComplete(connection);
+    if (!version.isNull())
+        markComplete(connection);
 }

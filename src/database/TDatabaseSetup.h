@@ -40,8 +40,10 @@ public:
     static void markUnfinished(TMyConnection& connection);
     /// Writes the completion mark of the current version.
     static void markComplete(TMyConnection& connection);
-    /// Brings the current database up to this version and counts its derived
-    /// tables afresh (after a restore, which may bring tables of an older
-    /// version); a run cut short is finished at the next start.
-    static void refresh(TMyConnection& connection);
+    /// After a restore: a copy of this version gets its sums kept from Work
+    /// counted afresh; an older copy (or one without the completion mark) is
+    /// brought up to this version by the set-up script, which counts them too.
+    /// The mark is raised only over a copy that had one: a copy without it is
+    /// finished again at the next start, as a database cut short is.
+    static void refreshRestored(TMyConnection& connection);
 };
