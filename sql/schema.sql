@@ -296,27 +296,34 @@ END $$
 
 -- Every entry written, changed or deleted moves its share of the day sums.
 -- The key of a day is repeated in each statement: IFNULL(Date, '1000-01-01')
--- with NoDate telling an entry without a date from that day.
+-- with NoDate telling an entry without a date from that day. A bulk statement
+-- of the program's own that brings the sums up to date in one go (deleting
+-- whole days, inserting sample work) sets @WorkDaySumsOff for its duration.
 DROP TRIGGER IF EXISTS WorkAfterInsert $$
 CREATE TRIGGER WorkAfterInsert AFTER INSERT ON Work
 FOR EACH ROW
 BEGIN
-  INSERT INTO WorkDaySum (Day, NoDate, Date, cnt, timeCnt, timeSum, qtyCnt, qtySum, valCnt, valSum)
-  VALUES (IFNULL(NEW.Date, DATE '1000-01-01'), NEW.Date IS NULL, NEW.Date, 1,
-          NEW.Time IS NOT NULL, IFNULL(TIME_TO_SEC(NEW.Time), 0),
-          NEW.Quantity IS NOT NULL, IFNULL(NEW.Quantity, 0),
-          NEW.Value IS NOT NULL, IFNULL(CAST(ROUND(NEW.Value, 6) AS DECIMAL(24,6)), 0))
-  ON DUPLICATE KEY UPDATE
-    cnt = cnt + 1,
-    timeCnt = timeCnt + VALUES(timeCnt), timeSum = timeSum + VALUES(timeSum),
-    qtyCnt = qtyCnt + VALUES(qtyCnt), qtySum = qtySum + VALUES(qtySum),
-    valCnt = valCnt + VALUES(valCnt), valSum = valSum + VALUES(valSum);
+  IF @WorkDaySumsOff IS NULL THEN
+    INSERT INTO WorkDaySum (Day, NoDate, Date, cnt, timeCnt, timeSum, qtyCnt, qtySum, valCnt, valSum)
+    VALUES (IFNULL(NEW.Date, DATE '1000-01-01'), NEW.Date IS NULL, NEW.Date, 1,
+            NEW.Time IS NOT NULL, IFNULL(TIME_TO_SEC(NEW.Time), 0),
+            NEW.Quantity IS NOT NULL, IFNULL(NEW.Quantity, 0),
+            NEW.Value IS NOT NULL, IFNULL(CAST(ROUND(NEW.Value, 6) AS DECIMAL(24,6)), 0))
+    ON DUPLICATE KEY UPDATE
+      cnt = cnt + 1,
+      timeCnt = timeCnt + VALUES(timeCnt), timeSum = timeSum + VALUES(timeSum),
+      qtyCnt = qtyCnt + VALUES(qtyCnt), qtySum = qtySum + VALUES(qtySum),
+      valCnt = valCnt + VALUES(valCnt), valSum = valSum + VALUES(valSum);
+  END IF;
 END $$
 
 DROP TRIGGER IF EXISTS WorkAfterUpdate $$
 CREATE TRIGGER WorkAfterUpdate AFTER UPDATE ON Work
 FOR EACH ROW
-BEGIN
+t: BEGIN
+  IF @WorkDaySumsOff IS NOT NULL THEN
+    LEAVE t;
+  END IF;
   IF NEW.Date <=> OLD.Date THEN
     IF NOT (NEW.Time <=> OLD.Time AND NEW.Quantity <=> OLD.Quantity AND NEW.Value <=> OLD.Value) THEN
       UPDATE WorkDaySum SET
@@ -354,13 +361,15 @@ DROP TRIGGER IF EXISTS WorkAfterDelete $$
 CREATE TRIGGER WorkAfterDelete AFTER DELETE ON Work
 FOR EACH ROW
 BEGIN
-  UPDATE WorkDaySum SET
-    cnt = cnt - 1,
-    timeCnt = timeCnt - (OLD.Time IS NOT NULL), timeSum = timeSum - IFNULL(TIME_TO_SEC(OLD.Time), 0),
-    qtyCnt = qtyCnt - (OLD.Quantity IS NOT NULL), qtySum = qtySum - IFNULL(OLD.Quantity, 0),
-    valCnt = valCnt - (OLD.Value IS NOT NULL),
-    valSum = valSum - IFNULL(CAST(ROUND(OLD.Value, 6) AS DECIMAL(24,6)), 0)
-  WHERE Day = IFNULL(OLD.Date, DATE '1000-01-01') AND NoDate = (OLD.Date IS NULL);
+  IF @WorkDaySumsOff IS NULL THEN
+    UPDATE WorkDaySum SET
+      cnt = cnt - 1,
+      timeCnt = timeCnt - (OLD.Time IS NOT NULL), timeSum = timeSum - IFNULL(TIME_TO_SEC(OLD.Time), 0),
+      qtyCnt = qtyCnt - (OLD.Quantity IS NOT NULL), qtySum = qtySum - IFNULL(OLD.Quantity, 0),
+      valCnt = valCnt - (OLD.Value IS NOT NULL),
+      valSum = valSum - IFNULL(CAST(ROUND(OLD.Value, 6) AS DECIMAL(24,6)), 0)
+    WHERE Day = IFNULL(OLD.Date, DATE '1000-01-01') AND NoDate = (OLD.Date IS NULL);
+  END IF;
 END $$
 
 -- Counts the day sums afresh from Work, for whatever wrote Work without its
@@ -731,6 +740,15 @@ proc: BEGIN
   DECLARE payMode CHAR(1);
   DECLARE modeNum INT;
   DECLARE sqlText TEXT;
+  DECLARE firstId, added BIGINT DEFAULT 0;
+  -- One insert of many rows takes consecutive IDs unless the server
+  -- interleaves them; then the rows' own triggers count them.
+  DECLARE byRange BOOL DEFAULT @@innodb_autoinc_lock_mode < 2;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    SET @WorkDaySumsOff = NULL;
+    RESIGNAL;
+  END;
   IF n IS NULL OR n < 1 THEN
     LEAVE proc;
   END IF;
@@ -829,8 +847,29 @@ proc: BEGIN
     'JOIN tmpRandWorker wk ON wk.k = a.wk ',
     'JOIN tmpRandDay d ON d.k = a.dk');
   PREPARE rwStmt FROM sqlText;
+  -- The day sums take the new rows in one statement, not row by row.
+  IF byRange THEN
+    SET @WorkDaySumsOff = 1;
+  END IF;
   EXECUTE rwStmt USING modeNum, payMode;
+  SET added = ROW_COUNT(), firstId = LAST_INSERT_ID();
+  SET @WorkDaySumsOff = NULL;
   DEALLOCATE PREPARE rwStmt;
+  IF byRange AND added > 0 THEN
+    INSERT INTO WorkDaySum (Day, NoDate, Date, cnt, timeCnt, timeSum, qtyCnt, qtySum, valCnt, valSum)
+      SELECT IFNULL(Date, DATE '1000-01-01'), Date IS NULL, Date, COUNT(*),
+             COUNT(Time), IFNULL(SUM(TIME_TO_SEC(Time)), 0),
+             COUNT(Quantity), IFNULL(SUM(Quantity), 0),
+             COUNT(Value), IFNULL(SUM(CAST(ROUND(Value, 6) AS DECIMAL(24,6))), 0)
+        FROM Work
+       WHERE ID BETWEEN firstId AND firstId + added - 1
+       GROUP BY Date
+    ON DUPLICATE KEY UPDATE
+      cnt = cnt + VALUES(cnt),
+      timeCnt = timeCnt + VALUES(timeCnt), timeSum = timeSum + VALUES(timeSum),
+      qtyCnt = qtyCnt + VALUES(qtyCnt), qtySum = qtySum + VALUES(qtySum),
+      valCnt = valCnt + VALUES(valCnt), valSum = valSum + VALUES(valSum);
+  END IF;
 
   DROP TEMPORARY TABLE IF EXISTS tmpRandWorker;
   DROP TEMPORARY TABLE IF EXISTS tmpRandOper;

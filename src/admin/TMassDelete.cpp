@@ -98,10 +98,19 @@ int TMassDelete::DeleteRange(const TWorkDateRange& range)
     int deleted = 0;
     {
         TTransaction transaction(DM.mc);
-        deleted = int(
-            DM.My->Exec(
-                     u"DELETE FROM Work WHERE Date BETWEEN :d1 AND :d2"_s, {{u"d1"_s, range.d1}, {u"d2"_s, range.d2}})
-                .affectedRows);
+        // Whole days go: their day sums go with them in one statement instead
+        // of each entry's trigger, in the same transaction.
+        DM.My->Exec(u"SET @WorkDaySumsOff = 1"_s);
+        const auto triggersOn = qScopeGuard([this] {
+            try {
+                DM.My->Exec(u"SET @WorkDaySumsOff = NULL"_s);
+            } catch (const TError&) {
+                // The connection is gone, and the session's variable with it.
+            }
+        });
+        const TSqlParams days {{u"d1"_s, range.d1}, {u"d2"_s, range.d2}};
+        deleted = int(DM.My->Exec(u"DELETE FROM Work WHERE Date BETWEEN :d1 AND :d2"_s, days).affectedRows);
+        DM.My->Exec(u"DELETE FROM WorkDaySum WHERE Date BETWEEN :d1 AND :d2"_s, days);
         transaction.Commit();
     }
     Go(u"Odświeżane tabel"_s);

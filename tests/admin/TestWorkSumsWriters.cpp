@@ -117,6 +117,10 @@ void TestWorkSumsWriters::deletingARangeKeepsTheSums()
     fill();
     QVERIFY(TMassDelete(*f->dm).DeleteRange({QDate(2013, 5, 1), QDate(2013, 5, 31)}) > 0);
     verifySumsExact();
+    // The program's own connection counts its entries again afterwards.
+    f->dm->My->Exec(u"INSERT INTO Work (Date, Time, Quantity, Value) VALUES ('2013-05-02', '00:02:00', 4, 1.25)"_s);
+    f->dm->My->Exec(u"UPDATE Work SET Value = 2 WHERE Date = '2013-04-21'"_s);
+    verifySumsExact();
     f->dm->mtWork->Refresh();
     QCOMPARE(f->dm->mtWork->Aggregate(u"ID"_s, TAggregate::Count).toLongLong(), f->count(u"Work"_s));
 }
@@ -126,6 +130,8 @@ void TestWorkSumsWriters::sampleWorkIsCounted()
     TSampleData sample(*f->dm, kDemo);
     QVERIFY(sample.LoadSampleData());
     QCOMPARE(sample.InsertRandomWork(2000), 2000);
+    verifySumsExact();
+    f->dm->My->Exec(u"DELETE FROM Work WHERE ID % 4 = 0"_s);
     verifySumsExact();
 }
 
