@@ -153,20 +153,17 @@ void TDatabaseSetup::markComplete(TMyConnection& connection)
 
 void TDatabaseSetup::refreshRestored(TMyConnection& connection)
 {
-    QVariant version;
+    bool marked = false;
     try {
-        const TExecResult r = connection.execute(
-            QStringLiteral("SELECT Flo FROM Param WHERE Symbol = :s"), {{QStringLiteral("s"), completionSymbol()}});
-        if (!r.first().isEmpty())
-            version = r.first().value(0, 0);
+        const TExecResult r = connection.execute(QStringLiteral("SELECT COUNT(*) FROM Param WHERE Symbol = :s"),
+            {{QStringLiteral("s"), completionSymbol()}});
+        marked = r.first().value(0, 0).toLongLong() > 0;
     } catch (const TError&) {
-        // No Param in the copy: the script makes it.
+        // No Param among the tables: the script makes it.
     }
-    if (!version.isNull() && version.toInt() >= schemaVersion()) {
-        connection.execute(QStringLiteral("CALL RebuildWorkDaySum()"));
-        return;
-    }
+    // Tables made again by a script lost their triggers and may be of an older
+    // form: the set-up script puts back both and counts the day sums afresh.
     runSchema(connection);
-    if (!version.isNull())
+    if (marked)
         markComplete(connection);
 }

@@ -40,10 +40,10 @@ public:
     static void markUnfinished(TMyConnection& connection);
     /// Writes the completion mark of the current version.
     static void markComplete(TMyConnection& connection);
-    /// After a restore: a copy of this version gets its sums kept from Work
-    /// counted afresh; an older copy (or one without the completion mark) is
-    /// brought up to this version by the set-up script, which counts them too.
-    /// The mark is raised only over a copy that had one: a copy without it is
-    /// finished again at the next start, as a database cut short is.
+    /// After tables were made again by a script (a restore, fresh data): the
+    /// set-up script gives them back their triggers, what a newer version adds
+    /// and the day sums counted afresh. The completion mark is raised only over
+    /// a copy that had one: one without it is finished again at the next start,
+    /// as a database cut short is.
     static void refreshRestored(TMyConnection& connection);
 };
