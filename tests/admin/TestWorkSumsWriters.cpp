@@ -7,6 +7,7 @@
 #include "admin/TBackupCipher.h"
 #include "admin/TBackupDump.h"
 #include "admin/TBackupRestore.h"
+#include "admin/TBackupSql.h"
 #include "admin/TMassDelete.h"
 #include "admin/TSampleData.h"
 #include "database/TDatabaseSetup.h"
@@ -48,6 +49,7 @@ private slots:
     void sampleWorkIsCounted();
     void restoredCopyGetsExactSums_data();
     void restoredCopyGetsExactSums();
+    void restoreFinishedAtTheNextStartGetsExactSums();
 
 private:
     /// The day sums kept, against the same counted from Work now.
@@ -82,9 +84,9 @@ void TestWorkSumsWriters::fill()
 void TestWorkSumsWriters::verifySumsExact()
 {
     TMyConnection& c = f->db().connection();
-    const QStringList kept = rowsAsText(
-        c.execute(u"SELECT Day, NoDate + 0, Date, cnt, timeCnt, timeSum, qtyCnt, qtySum, valCnt, valSum FROM WorkDaySum "
-                  "WHERE cnt <> 0 ORDER BY Day, NoDate"_s));
+    const QStringList kept = rowsAsText(c.execute(
+        u"SELECT Day, NoDate + 0, Date, cnt, timeCnt, timeSum, qtyCnt, qtySum, valCnt, valSum FROM WorkDaySum "
+        "WHERE cnt <> 0 ORDER BY Day, NoDate"_s));
     const QStringList counted = rowsAsText(
         c.execute(u"SELECT IFNULL(Date, DATE '1000-01-01') d, Date IS NULL n, Date, COUNT(*), COUNT(Time), "
                   "IFNULL(SUM(TIME_TO_SEC(Time)), 0), COUNT(Quantity), IFNULL(SUM(Quantity), 0), COUNT(Value), "
@@ -182,6 +184,28 @@ void TestWorkSumsWriters::restoredCopyGetsExactSums()
     verifySumsExact();
     f->dm->mtWork->Refresh();
     QCOMPARE(f->dm->mtWork->Aggregate(u"ID"_s, TAggregate::Count), QVariant(60LL));
+}
+
+void TestWorkSumsWriters::restoreFinishedAtTheNextStartGetsExactSums()
+{
+    fill();
+    // What a restore killed after its script arrived whole leaves: the old Work
+    // aside with its triggers, the copy's Work (fewer rows, no triggers) under
+    // its name, the mark that the script arrived.
+    TBackupSql sql(f->db().connection().handle());
+    const QByteArray create = sql.Rows("SHOW CREATE TABLE Work").value(0).value(1);
+    sql.Exec("RENAME TABLE Work TO __bak_Work");
+    sql.Exec(create);
+    sql.Exec("INSERT INTO Work SELECT * FROM __bak_Work WHERE ID % 4 = 1");
+    const qlonglong copied = f->count(u"Work"_s);
+    QVERIFY(copied > 0 && copied < f->count(u"__bak_Work"_s));
+    sql.Exec("CREATE TABLE __restore_finished (Name VARBINARY(64), SqlMode BLOB, Statement BLOB)");
+
+    QCOMPARE(TBackupRestore::FinishInterrupted(f->db().connection()), u"Dokończono przerwane odtwarzanie kopii."_s);
+    QCOMPARE(f->count(u"Work"_s), copied);
+    verifySumsExact();
+    f->db().connection().execute(u"DELETE FROM Work WHERE Date < '2013-05-01'"_s);
+    verifySumsExact();
 }
 
 QTEST_GUILESS_MAIN(TestWorkSumsWriters)
