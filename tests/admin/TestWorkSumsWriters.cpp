@@ -13,6 +13,7 @@
 #include "database/TDatabaseSetup.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +48,7 @@ private slots:
     void emptyingWorkEmptiesTheSums();
     void deletingARangeKeepsTheSums();
     void sampleWorkIsCounted();
+    void failedSampleWorkLeavesTheTriggersOn();
     void restoredCopyGetsExactSums_data();
     void restoredCopyGetsExactSums();
     void restoreFinishedAtTheNextStartGetsExactSums();
@@ -135,6 +137,23 @@ void TestWorkSumsWriters::sampleWorkIsCounted()
     verifySumsExact();
     f->dm->My->Exec(u"DELETE FROM Work WHERE ID % 4 = 0"_s);
     verifySumsExact();
+}
+
+void TestWorkSumsWriters::failedSampleWorkLeavesTheTriggersOn()
+{
+    TSampleData sample(*f->dm, kDemo);
+    QVERIFY(sample.LoadSampleData());
+    TMyConnection& c = f->db().connection();
+    c.execute(u"CREATE TRIGGER WorkRefused BEFORE INSERT ON Work FOR EACH ROW "
+              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'odmowa'"_s);
+    const auto dropped = qScopeGuard([&c] { c.execute(u"DROP TRIGGER IF EXISTS WorkRefused"_s); });
+    QVERIFY_THROWS_EXCEPTION(TError, sample.InsertRandomWork(500));
+    // The program's connection counts its next entries again.
+    QVERIFY(f->dm->My->Query(u"SELECT @WorkDaySumsOff"_s).isNull());
+    c.execute(u"DROP TRIGGER WorkRefused"_s);
+    f->dm->My->Exec(u"INSERT INTO Work (Date, Time, Quantity, Value) VALUES ('2026-03-01', '00:02:00', 4, 1.25)"_s);
+    verifySumsExact();
+    QCOMPARE(f->count(u"Work"_s), 1LL);
 }
 
 void TestWorkSumsWriters::restoredCopyGetsExactSums_data()
