@@ -43,7 +43,9 @@ void ResetPeak()
 
 void FillWork(TMyConnection& c, int entries, int workers)
 {
+    // Emptying skips Work's triggers: its day sums are emptied with it.
     c.execute(QStringLiteral("TRUNCATE TABLE Work"));
+    c.execute(QStringLiteral("TRUNCATE TABLE WorkDaySum"));
     c.execute(QStringLiteral(
         "INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, DefTime, ExpTime, "
         "Productivity, Value, CMod) SELECT DATE('2026-03-01') - INTERVAL (seq MOD 730) DAY, 1 + seq MOD %2, "

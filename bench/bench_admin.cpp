@@ -34,6 +34,9 @@ int main(int argc, char* argv[])
         sample.LoadSampleData();
 
         std::printf("== inserting %d entries\n", total);
+        // CREATE TABLE … LIKE copies no triggers: the plain statements skip the
+        // day sums' triggers that every statement on Work goes through.
+        std::printf("(PlainWork has no triggers; Work has those of its day sums)\n");
         dm.mc.execute(QStringLiteral("CREATE TABLE PlainWork LIKE Work"));
         QElapsedTimer t;
         t.start();

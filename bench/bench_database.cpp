@@ -45,7 +45,9 @@ int main(int argc, char* argv[])
     TDatabaseSetup::ensureDatabase(c, TDatabaseSetup::databaseName());
     TMyHelper my(c);
     my.RestoreFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/data/demo.sql"));
+    // Emptying skips Work's triggers: its day sums are emptied with it.
     c.execute(QStringLiteral("TRUNCATE TABLE Work"));
+    c.execute(QStringLiteral("TRUNCATE TABLE WorkDaySum"));
 
     std::printf("\n== inserting %d entries\n", total);
     c.execute(QStringLiteral("CREATE TABLE PlainWork LIKE Work"));

@@ -98,6 +98,27 @@ CREATE INDEX IF NOT EXISTS ixWorkDateSums ON Work (Date, Time, Quantity, Value);
 -- The index on the date alone is the beginning of the one above: one less to write and cache.
 DROP INDEX IF EXISTS ixWorkDate ON Work;
 
+-- Sums of Work per day, kept by Work's triggers: the work register's footer
+-- reads a few hundred of these rows instead of every entry. Day and NoDate
+-- key a day (an entry without a date has one of its own); Date is the entry's
+-- own date, so a condition on Date picks whole days here exactly as there.
+-- Each sum has its count of non-null values: a sum over nothing but NULLs is
+-- NULL. Value is a DOUBLE; its sum is kept in six decimals, exactly, so that
+-- adding and taking away never drift. A day may stay with a count of 0.
+CREATE TABLE IF NOT EXISTS WorkDaySum (
+  Day      DATE          NOT NULL,
+  NoDate   TINYINT(1)    NOT NULL,
+  Date     DATE          NULL,
+  cnt      BIGINT        NOT NULL DEFAULT 0,
+  timeCnt  BIGINT        NOT NULL DEFAULT 0,
+  timeSum  BIGINT        NOT NULL DEFAULT 0,
+  qtyCnt   BIGINT        NOT NULL DEFAULT 0,
+  qtySum   BIGINT        NOT NULL DEFAULT 0,
+  valCnt   BIGINT        NOT NULL DEFAULT 0,
+  valSum   DECIMAL(24,6) NOT NULL DEFAULT 0,
+  PRIMARY KEY (Day, NoDate)
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
+
 -- Catalogue of the report procedures, filled by CacheListReports().
 CREATE TABLE IF NOT EXISTS ReportsList (
   name    CHAR(64)     NOT NULL PRIMARY KEY,
@@ -271,6 +292,104 @@ BEGIN
   IF NEW.ID <> OLD.ID THEN
     UPDATE Work SET Worker_ID = NEW.ID WHERE Worker_ID = OLD.ID;
   END IF;
+END $$
+
+-- Every entry written, changed or deleted moves its share of the day sums.
+-- The key of a day is repeated in each statement: IFNULL(Date, '1000-01-01')
+-- with NoDate telling an entry without a date from that day. A bulk statement
+-- of the program's own that brings the sums up to date in one go (deleting
+-- whole days, inserting sample work) sets @WorkDaySumsOff for its duration.
+DROP TRIGGER IF EXISTS WorkAfterInsert $$
+CREATE TRIGGER WorkAfterInsert AFTER INSERT ON Work
+FOR EACH ROW
+BEGIN
+  IF @WorkDaySumsOff IS NULL THEN
+    INSERT INTO WorkDaySum (Day, NoDate, Date, cnt, timeCnt, timeSum, qtyCnt, qtySum, valCnt, valSum)
+    VALUES (IFNULL(NEW.Date, DATE '1000-01-01'), NEW.Date IS NULL, NEW.Date, 1,
+            NEW.Time IS NOT NULL, IFNULL(TIME_TO_SEC(NEW.Time), 0),
+            NEW.Quantity IS NOT NULL, IFNULL(NEW.Quantity, 0),
+            NEW.Value IS NOT NULL, IFNULL(CAST(ROUND(NEW.Value, 6) AS DECIMAL(24,6)), 0))
+    ON DUPLICATE KEY UPDATE
+      cnt = cnt + 1,
+      timeCnt = timeCnt + VALUES(timeCnt), timeSum = timeSum + VALUES(timeSum),
+      qtyCnt = qtyCnt + VALUES(qtyCnt), qtySum = qtySum + VALUES(qtySum),
+      valCnt = valCnt + VALUES(valCnt), valSum = valSum + VALUES(valSum);
+  END IF;
+END $$
+
+DROP TRIGGER IF EXISTS WorkAfterUpdate $$
+CREATE TRIGGER WorkAfterUpdate AFTER UPDATE ON Work
+FOR EACH ROW
+t: BEGIN
+  IF @WorkDaySumsOff IS NOT NULL THEN
+    LEAVE t;
+  END IF;
+  IF NEW.Date <=> OLD.Date THEN
+    IF NOT (NEW.Time <=> OLD.Time AND NEW.Quantity <=> OLD.Quantity AND NEW.Value <=> OLD.Value) THEN
+      UPDATE WorkDaySum SET
+        timeCnt = timeCnt + (NEW.Time IS NOT NULL) - (OLD.Time IS NOT NULL),
+        timeSum = timeSum + IFNULL(TIME_TO_SEC(NEW.Time), 0) - IFNULL(TIME_TO_SEC(OLD.Time), 0),
+        qtyCnt = qtyCnt + (NEW.Quantity IS NOT NULL) - (OLD.Quantity IS NOT NULL),
+        qtySum = qtySum + IFNULL(NEW.Quantity, 0) - IFNULL(OLD.Quantity, 0),
+        valCnt = valCnt + (NEW.Value IS NOT NULL) - (OLD.Value IS NOT NULL),
+        valSum = valSum + IFNULL(CAST(ROUND(NEW.Value, 6) AS DECIMAL(24,6)), 0)
+                        - IFNULL(CAST(ROUND(OLD.Value, 6) AS DECIMAL(24,6)), 0)
+      WHERE Day = IFNULL(OLD.Date, DATE '1000-01-01') AND NoDate = (OLD.Date IS NULL);
+    END IF;
+  ELSE
+    UPDATE WorkDaySum SET
+      cnt = cnt - 1,
+      timeCnt = timeCnt - (OLD.Time IS NOT NULL), timeSum = timeSum - IFNULL(TIME_TO_SEC(OLD.Time), 0),
+      qtyCnt = qtyCnt - (OLD.Quantity IS NOT NULL), qtySum = qtySum - IFNULL(OLD.Quantity, 0),
+      valCnt = valCnt - (OLD.Value IS NOT NULL),
+      valSum = valSum - IFNULL(CAST(ROUND(OLD.Value, 6) AS DECIMAL(24,6)), 0)
+    WHERE Day = IFNULL(OLD.Date, DATE '1000-01-01') AND NoDate = (OLD.Date IS NULL);
+    INSERT INTO WorkDaySum (Day, NoDate, Date, cnt, timeCnt, timeSum, qtyCnt, qtySum, valCnt, valSum)
+    VALUES (IFNULL(NEW.Date, DATE '1000-01-01'), NEW.Date IS NULL, NEW.Date, 1,
+            NEW.Time IS NOT NULL, IFNULL(TIME_TO_SEC(NEW.Time), 0),
+            NEW.Quantity IS NOT NULL, IFNULL(NEW.Quantity, 0),
+            NEW.Value IS NOT NULL, IFNULL(CAST(ROUND(NEW.Value, 6) AS DECIMAL(24,6)), 0))
+    ON DUPLICATE KEY UPDATE
+      cnt = cnt + 1,
+      timeCnt = timeCnt + VALUES(timeCnt), timeSum = timeSum + VALUES(timeSum),
+      qtyCnt = qtyCnt + VALUES(qtyCnt), qtySum = qtySum + VALUES(qtySum),
+      valCnt = valCnt + VALUES(valCnt), valSum = valSum + VALUES(valSum);
+  END IF;
+END $$
+
+DROP TRIGGER IF EXISTS WorkAfterDelete $$
+CREATE TRIGGER WorkAfterDelete AFTER DELETE ON Work
+FOR EACH ROW
+BEGIN
+  IF @WorkDaySumsOff IS NULL THEN
+    UPDATE WorkDaySum SET
+      cnt = cnt - 1,
+      timeCnt = timeCnt - (OLD.Time IS NOT NULL), timeSum = timeSum - IFNULL(TIME_TO_SEC(OLD.Time), 0),
+      qtyCnt = qtyCnt - (OLD.Quantity IS NOT NULL), qtySum = qtySum - IFNULL(OLD.Quantity, 0),
+      valCnt = valCnt - (OLD.Value IS NOT NULL),
+      valSum = valSum - IFNULL(CAST(ROUND(OLD.Value, 6) AS DECIMAL(24,6)), 0)
+    WHERE Day = IFNULL(OLD.Date, DATE '1000-01-01') AND NoDate = (OLD.Date IS NULL);
+  END IF;
+END $$
+
+-- Counts the day sums afresh from Work, for whatever wrote Work without its
+-- triggers (emptying it, a restore) and for a database older than them. In
+-- one transaction whose read of Work locks what it reads: entries written
+-- meanwhile wait and are then counted by their triggers, once.
+DROP PROCEDURE IF EXISTS RebuildWorkDaySum $$
+CREATE PROCEDURE RebuildWorkDaySum()
+MODIFIES SQL DATA
+BEGIN
+  START TRANSACTION;
+  DELETE FROM WorkDaySum;
+  INSERT INTO WorkDaySum (Day, NoDate, Date, cnt, timeCnt, timeSum, qtyCnt, qtySum, valCnt, valSum)
+    SELECT IFNULL(Date, DATE '1000-01-01'), Date IS NULL, Date, COUNT(*),
+           COUNT(Time), IFNULL(SUM(TIME_TO_SEC(Time)), 0),
+           COUNT(Quantity), IFNULL(SUM(Quantity), 0),
+           COUNT(Value), IFNULL(SUM(CAST(ROUND(Value, 6) AS DECIMAL(24,6))), 0)
+      FROM Work
+     GROUP BY Date;
+  COMMIT;
 END $$
 
 -- ---------------------------------------------------------------------------
@@ -621,6 +740,15 @@ proc: BEGIN
   DECLARE payMode CHAR(1);
   DECLARE modeNum INT;
   DECLARE sqlText TEXT;
+  DECLARE firstId, added BIGINT DEFAULT 0;
+  -- One insert of many rows takes consecutive IDs unless the server
+  -- interleaves them; then the rows' own triggers count them.
+  DECLARE byRange BOOL DEFAULT @@innodb_autoinc_lock_mode < 2;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    SET @WorkDaySumsOff = NULL;
+    RESIGNAL;
+  END;
   IF n IS NULL OR n < 1 THEN
     LEAVE proc;
   END IF;
@@ -719,8 +847,29 @@ proc: BEGIN
     'JOIN tmpRandWorker wk ON wk.k = a.wk ',
     'JOIN tmpRandDay d ON d.k = a.dk');
   PREPARE rwStmt FROM sqlText;
+  -- The day sums take the new rows in one statement, not row by row.
+  IF byRange THEN
+    SET @WorkDaySumsOff = 1;
+  END IF;
   EXECUTE rwStmt USING modeNum, payMode;
+  SET added = ROW_COUNT(), firstId = LAST_INSERT_ID();
+  SET @WorkDaySumsOff = NULL;
   DEALLOCATE PREPARE rwStmt;
+  IF byRange AND added > 0 THEN
+    INSERT INTO WorkDaySum (Day, NoDate, Date, cnt, timeCnt, timeSum, qtyCnt, qtySum, valCnt, valSum)
+      SELECT IFNULL(Date, DATE '1000-01-01'), Date IS NULL, Date, COUNT(*),
+             COUNT(Time), IFNULL(SUM(TIME_TO_SEC(Time)), 0),
+             COUNT(Quantity), IFNULL(SUM(Quantity), 0),
+             COUNT(Value), IFNULL(SUM(CAST(ROUND(Value, 6) AS DECIMAL(24,6))), 0)
+        FROM Work
+       WHERE ID BETWEEN firstId AND firstId + added - 1
+       GROUP BY Date
+    ON DUPLICATE KEY UPDATE
+      cnt = cnt + VALUES(cnt),
+      timeCnt = timeCnt + VALUES(timeCnt), timeSum = timeSum + VALUES(timeSum),
+      qtyCnt = qtyCnt + VALUES(qtyCnt), qtySum = qtySum + VALUES(qtySum),
+      valCnt = valCnt + VALUES(valCnt), valSum = valSum + VALUES(valSum);
+  END IF;
 
   DROP TEMPORARY TABLE IF EXISTS tmpRandWorker;
   DROP TEMPORARY TABLE IF EXISTS tmpRandOper;
@@ -767,3 +916,5 @@ END $$
 DELIMITER ;
 
 CALL CacheListReports();
+-- The day sums start exact from whatever Work holds now.
+CALL RebuildWorkDaySum();

@@ -8,6 +8,7 @@
 #include "admin/TBackupStatement.h"
 #include "common/Cp1250.h"
 #include "common/Errors.h"
+#include "database/TDatabaseSetup.h"
 #include "database/TDbError.h"
 #include "database/TDbErrorText.h"
 #include "database/TMyConnection.h"
@@ -303,6 +304,7 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
         session.Restore(sql, characterSet);
         throw TError(u"Kopia została odtworzona, ale nie udało się przywrócić wyzwalaczy tabel."_s, e.message());
     }
+    BringUpToDate(m_connection);
     if (progress)
         progress(100);
     return contents;
@@ -418,6 +420,7 @@ QString TBackupRestore::FinishInterrupted(TMyConnection& connection)
     }
     // The script had arrived whole: finish as the restore would have.
     CompleteFromMark(sql, aside, views);
+    BringUpToDate(connection);
     return u"Dokończono przerwane odtwarzanie kopii."_s;
 }
 
@@ -445,4 +448,14 @@ void TBackupRestore::CompleteFromMark(TBackupSql& sql, const QList<QByteArray>& 
     }
     sql.Exec("SET SESSION sql_mode='" + sqlMode + "'");
     sql.Exec("DROP TABLE " + FinishedMark());
+}
+
+void TBackupRestore::BringUpToDate(TMyConnection& connection)
+{
+    try {
+        TDatabaseSetup::refreshRestored(connection);
+    } catch (const TError& e) {
+        throw TError(u"Kopia została odtworzona, ale nie udało się uzupełnić bazy do bieżącej wersji programu."_s,
+            e.message() + u"\nZostanie to ponowione przy następnym uruchomieniu programu."_s);
+    }
 }

@@ -40,9 +40,10 @@ struct TBackupKey
 /// statement, a complete end); nothing runs when any of it fails. Then every
 /// table and view the script creates is renamed aside in one atomic RENAME
 /// TABLE, the script runs, and only when all of it succeeded are the old ones
-/// dropped and their triggers put back on the new tables. On any failure the
-/// new tables are dropped and the old ones renamed back: the database is then
-/// exactly as it was. Stored routines are never touched.
+/// dropped and their triggers put back on the new tables; then the set-up script
+/// brings them up to this version. On any failure the new tables are dropped
+/// and the old ones renamed back: the database is then exactly as it was.
+/// Stored routines are never taken from the copy.
 class TBackupRestore
 {
 public:
@@ -76,6 +77,9 @@ private:
     /// ones; the last step of a restore, after a kill too.
     static void CompleteFromMark(TBackupSql& sql, const QList<QByteArray>& aside, const QSet<QByteArray>& views);
     void Run(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress);
+    /// The set-up script over the restored tables: a copy of an older version
+    /// gets what is newer, and the sums kept from Work are counted afresh.
+    static void BringUpToDate(TMyConnection& connection);
 
     TMyConnection& m_connection;
 };

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/Progress.h"
 #include "database/TDM.h"
+#include "database/TDatabaseSetup.h"
 #include "database/TRights.h"
 #include "database/TTransaction.h"
 
@@ -56,7 +57,24 @@ void TMassDelete::DeleteTables(const TMassDeleteTables& tables)
     const auto hide = qScopeGuard([] { Go(QString()); });
     if (tables.work) {
         Go(u"Usuwanie tabeli pracy"_s);
-        DM.My->Exec(u"TRUNCATE TABLE Work;"_s);
+        // Emptying skips Work's triggers, so its day sums are emptied too; a
+        // crash between the two leaves the database unfinished and the next
+        // start counts the sums afresh.
+        TDatabaseSetup::markUnfinished(DM.mc);
+        try {
+            DM.My->Exec(u"TRUNCATE TABLE Work;"_s);
+            DM.My->Exec(u"TRUNCATE TABLE WorkDaySum;"_s);
+        } catch (const TError&) {
+            // Whichever of the two went through, the sums are counted from what Work holds.
+            try {
+                DM.My->Exec(u"CALL RebuildWorkDaySum();"_s);
+                TDatabaseSetup::markComplete(DM.mc);
+            } catch (const TError&) {
+                // The mark stays away: the next start counts them.
+            }
+            throw;
+        }
+        TDatabaseSetup::markComplete(DM.mc);
     }
     if (tables.workers) {
         Go(u"Usuwanie tabeli pracowników"_s);
@@ -80,10 +98,19 @@ int TMassDelete::DeleteRange(const TWorkDateRange& range)
     int deleted = 0;
     {
         TTransaction transaction(DM.mc);
-        deleted = int(
-            DM.My->Exec(
-                     u"DELETE FROM Work WHERE Date BETWEEN :d1 AND :d2"_s, {{u"d1"_s, range.d1}, {u"d2"_s, range.d2}})
-                .affectedRows);
+        // Whole days go: their day sums go with them in one statement instead
+        // of each entry's trigger, in the same transaction.
+        DM.My->Exec(u"SET @WorkDaySumsOff = 1"_s);
+        const auto triggersOn = qScopeGuard([this] {
+            try {
+                DM.My->Exec(u"SET @WorkDaySumsOff = NULL"_s);
+            } catch (const TError&) {
+                // The connection is gone, and the session's variable with it.
+            }
+        });
+        const TSqlParams days {{u"d1"_s, range.d1}, {u"d2"_s, range.d2}};
+        deleted = int(DM.My->Exec(u"DELETE FROM Work WHERE Date BETWEEN :d1 AND :d2"_s, days).affectedRows);
+        DM.My->Exec(u"DELETE FROM WorkDaySum WHERE Date BETWEEN :d1 AND :d2"_s, days);
         transaction.Commit();
     }
     Go(u"Odświeżane tabel"_s);

@@ -168,7 +168,12 @@ bool TDM::PrepareIfEmbedded(const QStringList& arguments)
     if (!QFile::exists(script))
         return false;
     mc.open();
+    // The script may make Work again (without its triggers) or write it in
+    // bulk: until the set-up has run over it, a start finds the database unfinished.
+    TDatabaseSetup::markUnfinished(mc);
     TFreshScript(mc).RunFile(script);
+    TDatabaseSetup::runSchema(mc);
+    TDatabaseSetup::markComplete(mc);
     // The script may have created tables: flushed, a later crash cannot lose them.
     TInnoDbCheckpoint::Run(mc);
     if (!QFile::remove(script))

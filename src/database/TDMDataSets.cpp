@@ -199,7 +199,12 @@ void TDM::createWork()
     mtWork->addField(dataField(u"Productivity"_s, TFieldKind::Integer, 0, u"Wydajność [%]"_s, 8));
     mtWork->addField(formatted(dataField(u"Value"_s, TFieldKind::Float, 0, u"Koszt"_s, 12), u"# ##0.00"_s));
     mtWork->addField(centred(dataField(u"CMod"_s, TFieldKind::FixedChar, 1, u"Tryb"_s, 4)));
-    // Work grows to a million rows: it is read page by page, never whole.
+    // Work grows to a million rows: it is read page by page, never whole. Its
+    // footer sums come from the day sums Work's triggers keep, when it is
+    // limited by the date alone.
+    mtWork->setSummarySource({u"WorkDaySum"_s, {u"Date"_s}, u"cnt"_s,
+        {{u"Time"_s, u"timeSum"_s, u"timeCnt"_s}, {u"Quantity"_s, u"qtySum"_s, u"qtyCnt"_s},
+            {u"Value"_s, u"valSum"_s, u"valCnt"_s}}});
     mtWork->OnNewRecord = [this](TDataSet& ds) { m_workRules->NewRecord(ds); };
     mtWork->BeforePost = [this](TDataSet& ds) { m_workRules->BeforePost(ds); };
     mtWork->AfterPost = [this](TDataSet& ds) { m_workRules->AfterPost(ds); };

@@ -119,8 +119,7 @@ bool TDatabaseSetup::ensureDatabase(TMyConnection& connection, const QString& na
         // Over a database cut short the script finishes what is missing:
         // tables only when missing, routines replaced.
         runSchema(connection);
-        connection.execute(QStringLiteral("REPLACE INTO Param (Symbol, Flo, Str) VALUES (:s, :v, NULL)"),
-            {{QStringLiteral("s"), completionSymbol()}, {QStringLiteral("v"), schemaVersion()}});
+        markComplete(connection);
     } catch (...) {
         if (!existed) {
             try {
@@ -138,4 +137,33 @@ bool TDatabaseSetup::ensureDatabase(TMyConnection& connection, const QString& na
 void TDatabaseSetup::runSchema(TMyConnection& connection)
 {
     TSqlScriptRunner(connection).run(schemaScript());
+}
+
+void TDatabaseSetup::markUnfinished(TMyConnection& connection)
+{
+    connection.execute(
+        QStringLiteral("DELETE FROM Param WHERE Symbol = :s"), {{QStringLiteral("s"), completionSymbol()}});
+}
+
+void TDatabaseSetup::markComplete(TMyConnection& connection)
+{
+    connection.execute(QStringLiteral("REPLACE INTO Param (Symbol, Flo, Str) VALUES (:s, :v, NULL)"),
+        {{QStringLiteral("s"), completionSymbol()}, {QStringLiteral("v"), schemaVersion()}});
+}
+
+void TDatabaseSetup::refreshRestored(TMyConnection& connection)
+{
+    bool marked = false;
+    try {
+        const TExecResult r = connection.execute(QStringLiteral("SELECT COUNT(*) FROM Param WHERE Symbol = :s"),
+            {{QStringLiteral("s"), completionSymbol()}});
+        marked = r.first().value(0, 0).toLongLong() > 0;
+    } catch (const TError&) {
+        // No Param among the tables: the script makes it.
+    }
+    // Tables made again by a script lost their triggers and may be of an older
+    // form: the set-up script puts back both and counts the day sums afresh.
+    runSchema(connection);
+    if (marked)
+        markComplete(connection);
 }

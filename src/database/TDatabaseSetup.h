@@ -20,7 +20,7 @@ public:
     /// The Param row written last by the set-up: a database without it (or
     /// with a lower version) was cut short and is finished at the next start.
     static QString completionSymbol() { return QStringLiteral("SchemaVer"); }
-    static int schemaVersion() { return 2; }
+    static int schemaVersion() { return 3; }
 
     /// Creates the system tables unless they are known to be complete (on the
     /// program's own data folder: a mark written after them and a flush to
@@ -34,4 +34,16 @@ public:
     static bool ensureDatabase(TMyConnection& connection, const QString& name, const TLogFN& log = {});
     /// Runs the set-up script in the connection's current database.
     static void runSchema(TMyConnection& connection);
+    /// Takes the completion mark away, so that the next start runs the set-up
+    /// script again: before a step that would leave what the script makes
+    /// (the day sums of Work) wrong if it were cut short.
+    static void markUnfinished(TMyConnection& connection);
+    /// Writes the completion mark of the current version.
+    static void markComplete(TMyConnection& connection);
+    /// After tables were made again by a script (a restore, fresh data): the
+    /// set-up script gives them back their triggers, what a newer version adds
+    /// and the day sums counted afresh. The completion mark is raised only over
+    /// a copy that had one: one without it is finished again at the next start,
+    /// as a database cut short is.
+    static void refreshRestored(TMyConnection& connection);
 };

@@ -22,6 +22,7 @@ private slots:
     void damagedFolderIsLeftAsItWas();
     void filesOfAnotherUserAreNotCalledDamaged();
     void prepareRunsFreshScriptOnce();
+    void prepareScriptMakingWorkAgainKeepsItsSums();
     void prepareIgnoredWithoutScriptOrOtherCase();
     void prepareFailingPartWay_data();
     void prepareFailingPartWay();
@@ -196,6 +197,39 @@ void TestEmbeddedStart::prepareRunsFreshScriptOnce()
     // The next start is a normal one and finds the worker once.
     const TRun next = run(work, {u"prepare"_qs}, program);
     QCOMPARE(next.out.toLower(), u"ok brenviks"_qs);
+}
+
+void TestEmbeddedStart::prepareScriptMakingWorkAgainKeepsItsSums()
+{
+    QTemporaryDir a;
+    const QString program = installIn(a.path());
+    QVERIFY(!program.isEmpty());
+    QFile script(a.filePath(u"sql/fresh.sql"_qs));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // Work made again: without its triggers, its day sums not told of the rows.
+    script.write("CREATE TABLE WorkNew LIKE Work;\nDROP TABLE Work;\nRENAME TABLE WorkNew TO Work;\n"
+                 "INSERT INTO Work (Date, Time, Quantity, Value) VALUES ('2026-03-01', '01:00:00', 2, 3.5), "
+                 "('2026-03-01', NULL, 1, 1), (NULL, '00:00:30', NULL, NULL);\n");
+    script.close();
+    const QString work = a.filePath(u"B"_qs);
+    const TRun prepared = run(work, {u"prepare"_qs}, program);
+    QVERIFY2(prepared.exitCode == 0, qPrintable(prepared.out + prepared.err));
+
+    QCOMPARE(
+        run(work,
+            {u"query"_qs,
+                u"SELECT GROUP_CONCAT(CONCAT_WS(' ', IFNULL(Date, '-'), cnt, timeSum, qtySum, valSum) ORDER BY Day, "
+                "NoDate SEPARATOR '; ') FROM WorkDaySum"_qs},
+            program)
+            .out,
+        u"VALUE - 1 30 0 0.000000; 2026-03-01 2 3600 3 4.500000"_qs);
+    QCOMPARE(run(work,
+                 {u"query"_qs,
+                     u"SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                     "AND EVENT_OBJECT_TABLE = 'Work'"_qs},
+                 program)
+                 .out,
+        u"VALUE 3"_qs);
 }
 
 void TestEmbeddedStart::prepareIgnoredWithoutScriptOrOtherCase()

@@ -43,6 +43,7 @@ class TestBackupCommand : public QObject
 private slots:
     void initTestCase();
     void backupVerifyAndRestoreWork();
+    void restoredEntriesAreCountedInTheDaySums();
     void encryptedBackupNeedsItsPassword();
     void badCommandLinesFail_data();
     void badCommandLinesFail();
@@ -130,6 +131,32 @@ void TestBackupCommand::backupVerifyAndRestoreWork()
     QVERIFY(r.err.contains(u"niepełny"_s));
     r = run({u"backup"_s, u"d.sql"_s});
     QCOMPARE(WithoutTimes(ReadFile(work(u"d.sql"_s))), WithoutTimes(restored));
+}
+
+void TestBackupCommand::restoredEntriesAreCountedInTheDaySums()
+{
+    TRun r = run({u"backup"_s, u"s.sql"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    // Entries written into the copy by hand: its day sums do not know them.
+    QByteArray changed = ReadFile(work(u"s.sql"_s));
+    for (const char* lock : {"LOCK TABLES work WRITE;\r\n", "LOCK TABLES Work WRITE;\r\n"})
+        changed.replace(lock,
+            QByteArray(lock)
+                + "INSERT INTO Work (ID, Date, Time, Quantity, Value) VALUES (1,'2026-03-02','01:00:00',2,3.5),"
+                  "(2,'2026-03-02',NULL,1,0.25);\r\n");
+    changed.replace(", SHA-256 ", ", bez sumy ");
+    QVERIFY(changed.contains("'2026-03-02'"));
+    QFile file(work(u"t.sql"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(changed);
+    file.close();
+    r = run({u"restore"_s, u"t.sql"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    r = run({u"backup"_s, u"u.sql"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QByteArray after = ReadFile(work(u"u.sql"_s));
+    QVERIFY2(after.contains("('2026-03-02',0,'2026-03-02',2,1,3600,2,3,2,3.750000)"),
+        after.mid(after.indexOf("WorkDaySum"), 600).constData());
 }
 
 void TestBackupCommand::encryptedBackupNeedsItsPassword()

@@ -106,6 +106,6 @@ std::unique_ptr<TMyConnection> TestDatabase::connect() const
 
 void TestDatabase::emptyTables()
 {
-    for (const char* table : {"Work", "Operation", "Product", "Worker", "Operator", "Param"})
+    for (const char* table : {"Work", "WorkDaySum", "Operation", "Product", "Worker", "Operator", "Param"})
         m_connection->execute(QStringLiteral("TRUNCATE TABLE %1").arg(QLatin1String(table)));
 }

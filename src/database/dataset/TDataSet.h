@@ -222,6 +222,29 @@ public:
     std::function<void(TDataSet&)> AfterDelete;
     std::function<void(TDataSet&, TRecord&)> OnCalcFields;
 
+    // ---- sums kept by the database ----
+    /// A table the database keeps up to date with sums of this dataset's rows
+    /// per group (Work's per day). Aggregates reads it instead of the rows when
+    /// every aggregate asked is a Count or a Sum of a described field and the
+    /// rows are limited by nothing but conditions on the grouping fields (no
+    /// master; the filter and the column filters name only those): then the
+    /// same conditions pick whole groups there, and the answer is the same.
+    struct TSummarySource
+    {
+        struct TSummed
+        {
+            QString field; ///< the dataset's field
+            QString sumColumn; ///< its sum per group (a time field's in seconds)
+            QString countColumn; ///< how many of its values per group are not NULL
+        };
+        QString table; ///< empty: no summary, every aggregate reads the rows
+        QList<QString> groupFields; ///< data fields; the table has a column of the same name for each
+        QString countColumn; ///< rows per group
+        QList<TSummed> sums;
+    };
+    void setSummarySource(const TSummarySource& source);
+    const TSummarySource& SummarySource() const;
+
 signals:
     void opened();
     void closed();

@@ -228,4 +228,11 @@ public:
     /// Takes the unsaved new row out again. The cursor goes back to `back`
     /// when given, else to the row that took the new row's place.
     void dropNewRow(std::optional<qsizetype> back = std::nullopt);
+
+    // ---- sums kept by the database (TDataSetSummary.cpp) ----
+    TSummarySource summary;
+    /// The statement answering `wanted` from the summary table, with the
+    /// conditions and parameters of `shape`; empty when the summary cannot
+    /// answer exactly (then the rows are read).
+    QString summarySql(const QList<QPair<QString, TAggregate>>& wanted, const TQueryShape& shape);
 };

@@ -34,6 +34,9 @@ QList<QVariant> TDataSet::Aggregates(const QList<QPair<QString, TAggregate>>& wa
     d->requireConnection();
     QStringList expressions;
     QList<TFieldDef> defs;
+    const TPrivate::TQueryShape shape = d->buildShape();
+    // The sums the database keeps answer without reading the rows, when they can.
+    const QString summarySql = d->summarySql(wanted, shape);
     for (const auto& [field, kind] : wanted) {
         if (kind == TAggregate::Count) {
             expressions.append(QStringLiteral("COUNT(*)"));
@@ -42,6 +45,10 @@ QList<QVariant> TDataSet::Aggregates(const QList<QPair<QString, TAggregate>>& wa
         }
         const qsizetype index = d->fields->requireIndex(field, Name());
         const TFieldDef& def = d->fields->at(index);
+        if (!summarySql.isEmpty()) {
+            defs.append(def);
+            continue;
+        }
         const QString column = d->columnSql(index);
         switch (kind) {
         case TAggregate::Sum:
@@ -61,10 +68,10 @@ QList<QVariant> TDataSet::Aggregates(const QList<QPair<QString, TAggregate>>& wa
         defs.append(def);
     }
     // One pass over the filtered rows for all of them.
-    const TPrivate::TQueryShape shape = d->buildShape();
-    const QString sql
-        = QStringLiteral("SELECT %1 FROM (%2) AS q").arg(expressions.join(QStringLiteral(", ")), d->baseSql())
-        + shape.whereClause();
+    const QString sql = !summarySql.isEmpty()
+        ? summarySql
+        : QStringLiteral("SELECT %1 FROM (%2) AS q").arg(expressions.join(QStringLiteral(", ")), d->baseSql())
+            + shape.whereClause();
     const TExecResult result = m_connection->execute(sql, shape.params);
     QList<QVariant> out(wanted.size());
     if (!result.hasResultSet() || result.first().isEmpty())

@@ -73,7 +73,7 @@ void TestLoginAtStartUp::init()
     dialogs = std::make_unique<TScriptedDialogs>();
     stepsRan = false;
     makeDataModule();
-    for (const char* table : {"Work", "Operation", "Product", "Worker", "Operator", "Param"})
+    for (const char* table : {"Work", "WorkDaySum", "Operation", "Product", "Worker", "Operator", "Param"})
         dm->mc.execute(u"TRUNCATE TABLE %1"_s.arg(QLatin1String(table)));
 }
 
