@@ -110,7 +110,7 @@ void TestDataSetLastRow::everyRowAnswersInOrder_data()
     const QList<TSortKey> dateTime {{u"Date"_s, false}, {u"Time"_s, true}};
     const QList<TSortKey> worker {{u"Worker"_s, false}};
     const QList<TSortKey> workerDesc {{u"Worker"_s, true}};
-    for (const QString path : {u"up from the end"_s, u"from the middle out"_s, u"down from the start"_s}) {
+    for (const QString& path : {u"up from the end"_s, u"from the middle out"_s, u"down from the start"_s}) {
         const QByteArray p = path.toUtf8();
         QTest::newRow("by key, " + p) << byKey << QString() << path;
         QTest::newRow("value descending, NULL last, " + p) << valueDesc << QString() << path;
