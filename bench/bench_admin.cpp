@@ -34,27 +34,36 @@ int main(int argc, char* argv[])
         sample.LoadSampleData();
 
         std::printf("== inserting %d entries\n", total);
-        // CREATE TABLE … LIKE copies no triggers: the plain statements skip the
-        // day sums' triggers that every statement on Work goes through.
-        std::printf("(PlainWork has no triggers; Work has those of its day sums)\n");
+        // Plain statements twice: on Work, through the triggers that keep its
+        // day sums as every statement on it does (the goals' measure), and on
+        // a copy without them (CREATE TABLE … LIKE copies no triggers).
         dm.mc.execute(QStringLiteral("CREATE TABLE PlainWork LIKE Work"));
+        const auto plainInsert = [&](const QString& table) {
+            QElapsedTimer timer;
+            timer.start();
+            dm.mc.execute(QStringLiteral("INSERT INTO %1 (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity,"
+                                         " DefTime, ExpTime, Productivity, Value, CMod) SELECT CURDATE() - INTERVAL"
+                                         " (seq MOD 92) DAY, 1 + seq MOD 12, 'P', 1 + seq MOD 30, '00:10:00', 0.5, 10,"
+                                         " '00:01:00', '00:10:00', 100, 5.0, 'M' FROM seq_1_to_%2")
+                              .arg(table)
+                              .arg(total));
+            return BenchSupport::Seconds(timer);
+        };
+        const double bare = plainInsert(QStringLiteral("PlainWork"));
+        std::printf("plain INSERT ... SELECT, no triggers: %7.2f s, %9.0f rows/s\n", bare, total / bare);
+        const double plain = plainInsert(QStringLiteral("Work"));
+        std::printf("plain INSERT ... SELECT into Work:    %7.2f s, %9.0f rows/s\n", plain, total / plain);
+        dm.mc.execute(QStringLiteral("TRUNCATE TABLE Work"));
+        dm.mc.execute(QStringLiteral("TRUNCATE TABLE WorkDaySum"));
         QElapsedTimer t;
-        t.start();
-        dm.mc.execute(
-            QStringLiteral("INSERT INTO PlainWork (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity, DefTime,"
-                           " ExpTime, Productivity, Value, CMod) SELECT CURDATE() - INTERVAL (seq MOD 92) DAY,"
-                           " 1 + seq MOD 12, 'P', 1 + seq MOD 30, '00:10:00', 0.5, 10, '00:01:00', '00:10:00', 100,"
-                           " 5.0, 'M' FROM seq_1_to_%1")
-                .arg(total));
-        const double plain = BenchSupport::Seconds(t);
-        std::printf("plain INSERT ... SELECT:           %7.2f s, %9.0f rows/s\n", plain, total / plain);
 
         t.restart();
         const int inserted = sample.InsertRandomWork(total);
         const double window = BenchSupport::Seconds(t);
         std::printf("sample-data window's path:         %7.2f s, %9.0f rows/s (%d rows)\n", window, inserted / window,
             inserted);
-        std::printf("window rate / plain rate: %.2f (goal: at least 0.50)\n", (inserted / window) / (total / plain));
+        std::printf("window rate / plain rate: %.2f (goal: at least 0.50); against the table without triggers %.2f\n",
+            (inserted / window) / (total / plain), (inserted / window) / (total / bare));
 
         std::printf("\n== deleting a month\n");
         const QDate d2 = QDate::currentDate().addDays(-1);
@@ -67,13 +76,23 @@ int main(int argc, char* argv[])
         const qlonglong rows = my.Query(QStringLiteral("SELECT COUNT(*) FROM Work") + where).toLongLong();
         t.restart();
         dm.mc.execute(QStringLiteral("DELETE FROM PlainWork") + where);
+        const double bareDelete = BenchSupport::Seconds(t);
+        std::printf("plain DELETE, no triggers:         %7.2f s (%lld rows)\n", bareDelete, rows);
+        // The month's rows are put back after the plain DELETE on Work, for the program's path.
+        dm.mc.execute(QStringLiteral("CREATE TABLE MonthWork LIKE Work"));
+        dm.mc.execute(QStringLiteral("INSERT INTO MonthWork SELECT * FROM Work") + where);
+        t.restart();
+        dm.mc.execute(QStringLiteral("DELETE FROM Work") + where);
         const double plainDelete = BenchSupport::Seconds(t);
-        std::printf("plain DELETE:                      %7.2f s (%lld rows)\n", plainDelete, rows);
+        std::printf("plain DELETE on Work:              %7.2f s (%lld rows)\n", plainDelete, rows);
+        dm.mc.execute(QStringLiteral("INSERT INTO Work SELECT * FROM MonthWork"));
+        dm.mc.execute(QStringLiteral("DROP TABLE MonthWork"));
         t.restart();
         const int deleted = TMassDelete(dm).DeleteRange({d1, d2});
         const double windowDelete = BenchSupport::Seconds(t);
         std::printf("mass deletion's range path:        %7.2f s (%d rows)\n", windowDelete, deleted);
-        std::printf("range path / plain DELETE: %.2f (goal: at most 1.50)\n", windowDelete / plainDelete);
+        std::printf("range path / plain DELETE: %.2f (goal: at most 1.50); against the table without triggers %.2f\n",
+            windowDelete / plainDelete, windowDelete / bareDelete);
         if (deleted != rows)
             code = 1;
         dm.mc.execute(QStringLiteral("DROP TABLE PlainWork"));
