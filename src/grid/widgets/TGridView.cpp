@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 TGridSelectionModel::TGridSelectionModel(QAbstractItemModel* model, QObject* parent)
     : QItemSelectionModel(model, parent)
@@ -63,6 +64,16 @@ void TGridView::setModel(QAbstractItemModel* model)
         m_headerSelection = new QItemSelectionModel(model, this);
         horizontalHeader()->setSelectionModel(m_headerSelection);
     }
+}
+
+void TGridView::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    // The current cell was scrolled into view while the view was still small,
+    // which left the first columns (and their footer texts) out on the left.
+    horizontalScrollBar()->setValue(0);
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
 TGridSelectionModel* TGridView::gridSelectionModel() const
