@@ -162,9 +162,7 @@ void TDataSet::TPrivate::ensureRow(qsizetype row)
     }
     // Never up to the nearest read row on the far side: after rows deleted
     // meanwhile it, and those beyond it, would come in a second time.
-    qsizetype farSide = backwards ? a - 1 : b;
-    while (farSide >= 0 && farSide < n && !isRead(rows.at(farSide)))
-        farSide += backwards ? -1 : 1;
+    const qsizetype farSide = backwards ? rows.lastReadBefore(a) : rows.firstReadAfter(b - 1);
     const QString farKey = readAt(farSide) ? keyText(rows.at(farSide)) : QString();
     for (qsizetype i = 0; i < got.size() && !farKey.isEmpty(); ++i) {
         if (keyText(got.at(i)) == farKey) {

@@ -14,6 +14,29 @@ const TRowStore::TRow& TRowStore::at(qsizetype i) const
     return offset < it->second.size() ? it->second.at(offset) : notRead;
 }
 
+qsizetype TRowStore::lastReadBefore(qsizetype i) const
+{
+    i = std::min(i, m_size);
+    auto it = m_runs.lower_bound(i);
+    if (it == m_runs.begin())
+        return -1;
+    --it;
+    return std::min(i - 1, it->first + it->second.size() - 1);
+}
+
+qsizetype TRowStore::firstReadAfter(qsizetype i) const
+{
+    if (i < 0)
+        return m_runs.empty() ? -1 : m_runs.begin()->first;
+    auto it = m_runs.upper_bound(i);
+    if (it != m_runs.begin()) {
+        const auto& [start, run] = *std::prev(it);
+        if (start + run.size() - 1 > i)
+            return i + 1;
+    }
+    return it == m_runs.end() ? -1 : it->first;
+}
+
 TRowStore::TRuns::iterator TRowStore::runOf(qsizetype i)
 {
     auto it = m_runs.upper_bound(i);

@@ -19,6 +19,10 @@ public:
     /// The row at `i`; an empty row for a place not read.
     const TRow& at(qsizetype i) const;
     bool isRead(qsizetype i) const { return !at(i).isEmpty(); }
+    /// The nearest read place before `i`, or -1.
+    qsizetype lastReadBefore(qsizetype i) const;
+    /// The nearest read place after `i`, or -1.
+    qsizetype firstReadAfter(qsizetype i) const;
     /// Puts a row at a place that exists (read or not).
     void set(qsizetype i, TRow row);
     void append(TRow row);

@@ -114,6 +114,20 @@ void TestRowStore::randomChangesMatchAPlainList()
         }
         }
         QCOMPARE(store.size(), plain.size());
+        // The nearest read places on either side, as a walk over the plain list finds them.
+        for (qsizetype i = -1; i <= plain.size(); i += 1 + random.bounded(5)) {
+            qsizetype before = std::min(i, plain.size()) - 1;
+            while (before >= 0 && plain.at(before) == 0)
+                --before;
+            before = std::max<qsizetype>(before, -1);
+            qsizetype after = i + 1;
+            while (after < plain.size() && plain.at(after) == 0)
+                ++after;
+            if (after >= plain.size())
+                after = -1;
+            QCOMPARE(store.lastReadBefore(i), before);
+            QCOMPARE(store.firstReadAfter(i), after);
+        }
         for (qsizetype i = 0; i < plain.size(); ++i) {
             if (valueAt(store, i) != plain.at(i))
                 QFAIL(qPrintable(QStringLiteral("step %1 (%2): place %3 holds %4, expected %5")
