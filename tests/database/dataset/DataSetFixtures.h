@@ -140,4 +140,20 @@ inline QStringList column(const TDataSet& ds, const QString& name)
     return out;
 }
 
+/// The IDs of Work in the order the work set shows them with this order and
+/// filter, read in one go, without pages.
+inline QList<qlonglong> wholeOrder(TMyConnection& c, const QList<TSortKey>& sort, const QString& filter)
+{
+    auto all = workSet(c);
+    all->setFetchAll(true);
+    all->setSort(sort);
+    all->setFilter(filter);
+    all->setFiltered(!filter.isEmpty());
+    all->Open();
+    QList<qlonglong> ids;
+    for (qsizetype row = 0; row < all->RecordCount(); ++row)
+        ids.append(all->ValueAt(row, QStringLiteral("ID")).toLongLong());
+    return ids;
+}
+
 } // namespace DataSetFixtures

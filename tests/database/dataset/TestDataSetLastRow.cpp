@@ -24,20 +24,6 @@ const QString kFill = u"INSERT INTO Work (ID, Date, Worker_ID, State, Time, Rate
                       "IF(seq MOD 13 = 0, NULL, (seq MOD 997) / 7e0), CONCAT('i', seq MOD 50) "
                       "FROM seq_1_to_%1 WHERE seq NOT IN (SELECT ID FROM Work)"_s;
 
-QList<qlonglong> wholeOrder(TMyConnection& c, const QList<TSortKey>& sort, const QString& filter)
-{
-    auto all = workSet(c);
-    all->setFetchAll(true);
-    all->setSort(sort);
-    all->setFilter(filter);
-    all->setFiltered(!filter.isEmpty());
-    all->Open();
-    QList<qlonglong> ids;
-    for (qsizetype row = 0; row < all->RecordCount(); ++row)
-        ids.append(all->ValueAt(row, u"ID"_s).toLongLong());
-    return ids;
-}
-
 std::unique_ptr<TDataSet> openAtLast(TMyConnection& c, const QList<TSortKey>& sort, const QString& filter)
 {
     auto ds = workSet(c);

@@ -17,21 +17,6 @@ namespace {
 /// More rows than two pages of a streamed read.
 constexpr int kRows = 12001;
 
-QList<qlonglong> wholeOrder(TMyConnection& c, const QList<TSortKey>& sort, const QString& filter)
-{
-    // One read of every row in the dataset's order, without pages.
-    auto all = workSet(c);
-    all->setFetchAll(true);
-    all->setSort(sort);
-    all->setFilter(filter);
-    all->setFiltered(!filter.isEmpty());
-    all->Open();
-    QList<qlonglong> ids;
-    for (qsizetype row = 0; row < all->RecordCount(); ++row)
-        ids.append(all->ValueAt(row, u"ID"_s).toLongLong());
-    return ids;
-}
-
 } // namespace
 
 class TestDataSetStreaming : public QObject
