@@ -156,4 +156,27 @@ inline QList<qlonglong> wholeOrder(TMyConnection& c, const QList<TSortKey>& sort
     return ids;
 }
 
+/// Creates Gauge: `rows` readings in a FLOAT column, which arrives with fewer
+/// digits than it holds and so cannot mark where a page of its order ends.
+inline void makeGauge(TMyConnection& c, int rows)
+{
+    c.execute(QStringLiteral("DROP TABLE IF EXISTS Gauge"));
+    c.execute(QStringLiteral("CREATE TABLE Gauge (ID INT UNSIGNED NOT NULL PRIMARY KEY, Reading FLOAT NULL) "
+                             "ENGINE=InnoDB"));
+    c.execute(
+        QStringLiteral("INSERT INTO Gauge (ID, Reading) SELECT seq, (seq MOD 97) / 10 FROM seq_1_to_%1").arg(rows));
+}
+
+/// Gauge sorted by its reading, descending.
+inline std::unique_ptr<TDataSet> gaugeSet(TMyConnection& c)
+{
+    auto ds = std::make_unique<TDataSet>(QStringLiteral("mtGauge"));
+    ds->setConnection(&c);
+    ds->setTableName(QStringLiteral("Gauge"));
+    ds->addField(field(QStringLiteral("ID"), TFieldKind::Int64));
+    ds->addField(field(QStringLiteral("Reading"), TFieldKind::Float));
+    ds->setSort({{QStringLiteral("Reading"), true}});
+    return ds;
+}
+
 } // namespace DataSetFixtures

@@ -156,24 +156,11 @@ void TestDataSetLastRow::everyRowAnswersInOrder()
 void TestDataSetLastRow::floatOrderUsesPositions()
 {
     // A FLOAT cannot mark where a page ends: the pages between are read by position.
-    db->connection().execute(u"DROP TABLE IF EXISTS Gauge"_s);
-    db->connection().execute(u"CREATE TABLE Gauge (ID INT UNSIGNED NOT NULL PRIMARY KEY, Reading FLOAT NULL) "
-                             "ENGINE=InnoDB"_s);
-    db->connection().execute(
-        u"INSERT INTO Gauge (ID, Reading) SELECT seq, (seq MOD 97) / 10 FROM seq_1_to_%1"_s.arg(kRows));
-    const auto make = [this] {
-        auto ds = std::make_unique<TDataSet>(u"mtGauge"_s);
-        ds->setConnection(&db->connection());
-        ds->setTableName(u"Gauge"_s);
-        ds->addField(field(u"ID"_s, TFieldKind::Int64));
-        ds->addField(field(u"Reading"_s, TFieldKind::Float));
-        ds->setSort({{u"Reading"_s, true}});
-        return ds;
-    };
-    auto all = make();
+    makeGauge(db->connection(), kRows);
+    auto all = gaugeSet(db->connection());
     all->setFetchAll(true);
     all->Open();
-    auto ds = make();
+    auto ds = gaugeSet(db->connection());
     ds->setPageSize(kPage);
     ds->Open();
     ds->Last();

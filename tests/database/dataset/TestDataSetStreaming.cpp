@@ -50,10 +50,7 @@ void TestDataSetStreaming::initTestCase()
         "ELT(1 + seq MOD 3, 'P', 'U', 'C'), IF(seq MOD 7 = 0, NULL, SEC_TO_TIME(seq MOD 500)), 0.5, "
         "1 + seq MOD 20, IF(seq MOD 13 = 0, NULL, (seq MOD 997) / 7e0), CONCAT('i', seq MOD 50) "
         "FROM seq_1_to_%1"_s.arg(kRows));
-    db->connection().execute(u"CREATE TABLE Gauge (ID INT UNSIGNED NOT NULL PRIMARY KEY, Reading FLOAT NULL) "
-                             "ENGINE=InnoDB"_s);
-    db->connection().execute(
-        u"INSERT INTO Gauge (ID, Reading) SELECT seq, (seq MOD 97) / 10 FROM seq_1_to_%1"_s.arg(kRows));
+    makeGauge(db->connection(), kRows);
 }
 
 void TestDataSetStreaming::init()
@@ -148,16 +145,7 @@ void TestDataSetStreaming::changesDuringTheWalkNeitherRepeatNorSkip()
 void TestDataSetStreaming::floatOrderStreamsByPosition()
 {
     // A FLOAT arrives as fewer digits than it holds: the walk must not lose or repeat rows for that.
-    auto make = [this] {
-        auto ds = std::make_unique<TDataSet>(u"mtGauge"_s);
-        ds->setConnection(&db->connection());
-        ds->setTableName(u"Gauge"_s);
-        ds->addField(field(u"ID"_s, TFieldKind::Int64));
-        ds->addField(field(u"Reading"_s, TFieldKind::Float));
-        ds->setSort({{u"Reading"_s, true}});
-        return ds;
-    };
-    auto all = make();
+    auto all = gaugeSet(db->connection());
     all->setFetchAll(true);
     all->Open();
     QList<qlonglong> expected;
@@ -165,7 +153,7 @@ void TestDataSetStreaming::floatOrderStreamsByPosition()
         expected.append(all->ValueAt(row, u"ID"_s).toLongLong());
     QCOMPARE(expected.size(), kRows);
 
-    auto ds = make();
+    auto ds = gaugeSet(db->connection());
     ds->Open();
     QList<qlonglong> visited;
     ds->ForEachRow([&](const TRecord& r) { visited.append(r.value(u"ID"_s).toLongLong()); });
