@@ -34,8 +34,7 @@ TCtx NewContext(const QString& password, bool encrypt)
 
 [[noreturn]] void InvalidData()
 {
-    // The text PasswordCrypto uses for the same failure.
-    throw TError(u"Invalid data"_s, u"Plik kopii jest uszkodzony, niepełny albo zaszyfrowany innym hasłem."_s);
+    throw TBackupInput::Undecryptable();
 }
 
 } // namespace
@@ -112,6 +111,12 @@ TBackupInput::TBackupInput(QIODevice& device, const QString& password, bool decr
 }
 
 TBackupInput::~TBackupInput() = default;
+
+TError TBackupInput::Undecryptable()
+{
+    // The text PasswordCrypto uses for the same failure.
+    return TError(u"Invalid data"_s, u"Plik kopii jest uszkodzony, niepełny albo zaszyfrowany innym hasłem."_s);
+}
 
 QByteArray TBackupInput::Read()
 {

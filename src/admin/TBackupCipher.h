@@ -6,6 +6,7 @@
 #include <memory>
 
 class QIODevice;
+class TError;
 
 /// The byte stream of a backup file: the script's bytes as they are, or
 /// encrypted with the backup password (AES-128 under the folded password,
@@ -55,6 +56,8 @@ public:
     QByteArray Read();
     /// Bytes consumed from the device so far (for progress).
     qint64 Consumed() const { return m_consumed; }
+    /// The error of a stream that does not decrypt to a backup.
+    static TError Undecryptable();
 
 private:
     struct TCipher;

@@ -155,8 +155,13 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
     const QByteArray first = reader.FirstComment();
     const bool fromDumpTool
         = first.startsWith("-- Brenvik S") || first.startsWith("-- MariaDB dump") || first.startsWith("-- MySQL dump");
-    if (contents.tables.isEmpty() && !fromDumpTool)
+    if (contents.tables.isEmpty() && !fromDumpTool) {
+        // Under a wrong password the padding still comes out right for about
+        // one file in 256; the garbage it decrypts to is the same mistake.
+        if (key.encrypted)
+            throw TBackupInput::Undecryptable();
         throw TError(u"Plik nie jest kopią bazy danych."_s, unchanged);
+    }
     if (reader.EndedInsideStatement())
         throw TError(u"Plik kopii jest niepełny: kończy się w połowie polecenia (wiersz %1)."_s.arg(line), unchanged);
     const qsizetype last = tail.lastIndexOf("-- Dump completed");

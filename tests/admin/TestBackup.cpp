@@ -189,6 +189,7 @@ void TestBackup::badInputLeavesTheDatabaseAsItWas_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
     QTest::newRow("wrong password") << u"wrongPassword"_s << u"Invalid data"_s;
+    QTest::newRow("wrong password, padding right by chance") << u"wrongPasswordPadded"_s << u"Invalid data"_s;
     QTest::newRow("encrypted file read as plain") << u"encryptedAsPlain"_s << u""_s;
     QTest::newRow("truncated encrypted file") << u"truncatedSqe"_s << u"Invalid data"_s;
     QTest::newRow("corrupted encrypted file") << u"corruptedSqe"_s << u"uszkodzony"_s;
@@ -214,6 +215,20 @@ void TestBackup::badInputLeavesTheDatabaseAsItWas()
     if (kind == u"wrongPassword"_s) {
         path = backup(u"k.sqe"_s, key);
         used = {true, u"złe"_s};
+    } else if (kind == u"wrongPasswordPadded"_s) {
+        path = backup(u"k.sqe"_s, key);
+        const QByteArray cipher = ReadFile(path);
+        for (int i = 0; !used.encrypted; ++i) {
+            QVERIFY(i < 50000);
+            QBuffer buffer;
+            buffer.setData(cipher);
+            buffer.open(QIODevice::ReadOnly);
+            TBackupInput input(buffer, u"złe%1"_s.arg(i), true);
+            try {
+                while (!input.Read().isEmpty()) { }
+                used = {true, u"złe%1"_s.arg(i)};
+            } catch (const TError&) { }
+        }
     } else if (kind == u"encryptedAsPlain"_s) {
         path = backup(u"k.sqe"_s, key);
     } else if (kind == u"truncatedSqe"_s || kind == u"corruptedSqe"_s) {
