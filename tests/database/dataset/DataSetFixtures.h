@@ -140,15 +140,21 @@ inline QStringList column(const TDataSet& ds, const QString& name)
     return out;
 }
 
+/// Sets a set's order and filter, filtering only when there is a filter.
+inline void setOrderAndFilter(TDataSet& ds, const QList<TSortKey>& sort, const QString& filter)
+{
+    ds.setSort(sort);
+    ds.setFilter(filter);
+    ds.setFiltered(!filter.isEmpty());
+}
+
 /// The IDs of Work in the order the work set shows them with this order and
 /// filter, read in one go, without pages.
 inline QList<qlonglong> wholeOrder(TMyConnection& c, const QList<TSortKey>& sort, const QString& filter)
 {
     auto all = workSet(c);
     all->setFetchAll(true);
-    all->setSort(sort);
-    all->setFilter(filter);
-    all->setFiltered(!filter.isEmpty());
+    setOrderAndFilter(*all, sort, filter);
     all->Open();
     QList<qlonglong> ids;
     for (qsizetype row = 0; row < all->RecordCount(); ++row)

@@ -28,9 +28,7 @@ std::unique_ptr<TDataSet> openAtLast(TMyConnection& c, const QList<TSortKey>& so
 {
     auto ds = workSet(c);
     ds->setPageSize(kPage);
-    ds->setSort(sort);
-    ds->setFilter(filter);
-    ds->setFiltered(!filter.isEmpty());
+    setOrderAndFilter(*ds, sort, filter);
     ds->Open();
     ds->Last();
     return ds;

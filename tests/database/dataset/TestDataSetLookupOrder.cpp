@@ -126,9 +126,7 @@ void TestDataSetLookupOrder::rowsComeInThePlainOrder()
     const QList<qlonglong> expected = plainOrder(db->connection(), field, descending, where);
     auto ds = registerSet(db->connection());
     ds->setPageSize(7); // pages end inside groups and on their edges
-    ds->setSort({{field, descending}});
-    ds->setFilter(filter);
-    ds->setFiltered(!filter.isEmpty());
+    setOrderAndFilter(*ds, {{field, descending}}, filter);
     ds->Open();
     QCOMPARE(ds->RecordCount(), std::min<qsizetype>(7, expected.size()));
     while (ds->CanFetchMore())

@@ -91,9 +91,7 @@ void TestDataSetStreaming::streamsEveryRowInTheDataSetsOrder()
     QVERIFY(expected.size() > 5000); // more than one page
     auto ds = workSet(db->connection());
     ds->setPageSize(100);
-    ds->setSort(sort);
-    ds->setFilter(filter);
-    ds->setFiltered(!filter.isEmpty());
+    setOrderAndFilter(*ds, sort, filter);
     if (open)
         ds->Open();
     QList<qlonglong> visited;
