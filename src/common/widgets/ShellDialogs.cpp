@@ -3,6 +3,8 @@
 #include "common/widgets/TFormMessageDialog.h"
 #include "common/widgets/TFormProgress.h"
 
+#include <QApplication>
+
 TShellDialogs::TShellDialogs(QWidget* mainWindow)
     : m_mainWindow(mainWindow)
     , m_progress(std::make_unique<TFormProgress>())
@@ -26,5 +28,12 @@ void TShellDialogs::setMainWindow(QWidget* mainWindow)
 
 TModalResult TShellDialogs::Execute(const TDialogRequest& request)
 {
-    return ExecuteDialogWindow(request, m_mainWindow);
+    // Over the window that asked (a dialog of the register, say), not far away
+    // over the main window; the progress window comes and goes, so never over it.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    if (!owner || !owner->isVisible() || owner == m_progress.get())
+        owner = m_mainWindow;
+    return ExecuteDialogWindow(request, owner);
 }

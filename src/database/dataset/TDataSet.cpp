@@ -184,7 +184,12 @@ void TDataSet::TPrivate::checkBrowseMode()
         if (detail)
             detail->d->checkBrowseMode();
     }
-    if (editing())
+    if (!editing())
+        return;
+    // A new row nobody typed into is dropped when left, not saved with its defaults.
+    if (state == TDataSetState::Insert && !touched)
+        q->Cancel();
+    else
         q->Post();
 }
 
@@ -314,6 +319,17 @@ qsizetype TDataSet::RecNo() const
     return d->cur;
 }
 
+void TDataSet::TPrivate::readToEnd()
+{
+    if (!q->CanFetchMore())
+        return;
+    const qsizetype first = rows.size();
+    if (jumpToEnd())
+        emit q->rowsAppended(first, rows.size() - 1);
+    else
+        q->FetchAll();
+}
+
 void TDataSet::TPrivate::setCursor(qsizetype row)
 {
     if (rows.isEmpty())
@@ -380,13 +396,7 @@ void TDataSet::Last()
     if (!d->active)
         return;
     d->checkBrowseMode();
-    if (CanFetchMore()) {
-        const qsizetype first = d->rows.size();
-        if (d->jumpToEnd())
-            emit rowsAppended(first, d->rows.size() - 1);
-        else
-            FetchAll();
-    }
+    d->readToEnd();
     d->setCursor(d->rows.size() - 1);
     d->eof = true;
     d->bof = d->rows.isEmpty();

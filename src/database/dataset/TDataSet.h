@@ -153,7 +153,9 @@ public:
     /// Throws TError ("Tabela jest tylko do odczytu.") on Append, Edit and Delete when set.
     void setReadOnly(bool readOnly);
     bool ReadOnly() const;
-    /// True when the row being edited differs from its saved values.
+    /// True when the row being edited differs from its saved values; a new row
+    /// only once a value was set after its defaults. Leaving a new row that is
+    /// not modified drops it.
     bool Modified() const;
 
     // ---- filter and order ----

@@ -68,6 +68,7 @@ void TDataSet::SetValue(const QString& field, const QVariant& value)
         d->buffer[index] = TFieldValue::fromInput(def, value);
     }
     d->calcRow(d->buffer);
+    d->touched = true;
     emit rowChanged(d->cur);
 }
 
@@ -86,7 +87,7 @@ bool TDataSet::ReadOnly() const
 bool TDataSet::Modified() const
 {
     if (d->state == TDataSetState::Insert)
-        return true;
+        return d->touched;
     if (d->state != TDataSetState::Edit)
         return false;
     for (qsizetype i = 0; i < d->fields->size(); ++i) {
@@ -110,6 +111,8 @@ void TDataSet::Append()
     if (!d->active)
         throw TError(QStringLiteral("Zbiór danych %1 jest zamknięty.").arg(Name()));
     d->checkBrowseMode();
+    // A new row goes after the set's last row, not after the rows read so far.
+    d->readToEnd();
     const qsizetype previous = d->cur;
     QList<QVariant> values(d->fields->size());
     if (d->master)
@@ -121,6 +124,7 @@ void TDataSet::Append()
     d->original = values;
     d->cur = d->rows.size() - 1;
     d->state = TDataSetState::Insert;
+    d->touched = false;
     d->bof = d->eof = false;
     emit rowsAppended(d->cur, d->cur);
     emit currentChanged(d->cur);
@@ -134,6 +138,8 @@ void TDataSet::Append()
     try {
         OnNewRecord(*this);
         d->appending = wasAppending;
+        // The defaults the event set are not the user's values.
+        d->touched = false;
     } catch (...) {
         d->appending = wasAppending;
         if (d->state == TDataSetState::Insert) {

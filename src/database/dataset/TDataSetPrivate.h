@@ -100,6 +100,7 @@ public:
     QList<QVariant> buffer; // the row being edited or inserted
     QList<QVariant> original;
     bool appending = false; // inside Append's OnNewRecord: the new row is not finished
+    bool touched = false; // a value was set since the new row's defaults: leaving it saves it
     quint64 generation = 0; // counts the times all rows were read again
 
     QString filter;
@@ -201,6 +202,8 @@ public:
     /// rows between unread. False, and nothing changed, when few rows are left
     /// to read: reading them is quicker.
     bool jumpToEnd();
+    /// Makes the last row of the whole set a loaded place (by its page, not by reading all before it).
+    void readToEnd();
     /// Reads the page around `row` when `row` is not read yet (from the read
     /// row before or after it when there is one); throws TDbError.
     void ensureRow(qsizetype row);

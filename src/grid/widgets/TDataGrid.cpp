@@ -2,12 +2,14 @@
 
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
+#include "common/widgets/ShellLook.h"
 #include "grid/TDataSetModel.h"
 #include "grid/widgets/TColumnFilterMenu.h"
 #include "grid/widgets/TGridDelegate.h"
 #include "grid/widgets/TGridFooterBar.h"
 #include "grid/widgets/TGridView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -55,7 +57,8 @@ TDataGrid::TDataGrid(QWidget* parent)
 
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
-    m_view->gridSelectionModel()->canEnterRow = [this](const QModelIndex& index) { return enterRow(index); };
+    m_view->gridSelectionModel()->canMoveTo = [this](const QModelIndex& index) { return moveTo(index); };
+    m_view->lastCommitOk = [this] { return m_delegate->lastCommitOk(); };
     m_delegate->currentRow = [this] { return m_dataSet ? int(m_dataSet->RecNo()) : -1; };
     m_delegate->background = [this](const QModelIndex& index) {
         const QString field = m_model->fieldAt(index.column());
@@ -96,16 +99,51 @@ TDataGrid::TDataGrid(QWidget* parent)
     connect(m_view, &TGridView::cancelRequested, this, &TDataGrid::cancelRow);
     connect(m_view, &TGridView::deleteRequested, this, &TDataGrid::deleteRow);
     connect(m_view, &TGridView::lastRowRequested, this, [this] { onNavigator(TNavButton::Last); });
-    connect(m_view, &TGridView::editorOpening, this, [this] { emit editorOpening(); });
+    connect(m_view, &TGridView::editorOpening, this, [this] {
+        // Typing into a cell edits the row: the navigator offers to save or cancel it.
+        if (m_dataSet && m_dataSet->Active() && m_dataSet->State() == TDataSetState::Browse && !m_dataSet->ReadOnly())
+            guarded([this] { m_dataSet->Edit(); });
+        emit editorOpening();
+    });
     connect(m_navigator, &TRecordNavigator::clicked, this, &TDataGrid::onNavigator);
     connect(m_searchBox, &QLineEdit::textEdited, this, &TDataGrid::search);
     updateNavigator();
 }
 
+void TDataGrid::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Closing the window is one more way of leaving the row being edited.
+    if (m_closeWatch != window()) {
+        if (m_closeWatch)
+            m_closeWatch->removeEventFilter(this);
+        m_closeWatch = window();
+        m_closeWatch->installEventFilter(this);
+    }
+}
+
+bool TDataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_closeWatch && event->type() == QEvent::Close && m_dataSet && m_dataSet->Active()) {
+        const TDataSetState state = m_dataSet->State();
+        const bool saved = state == TDataSetState::Insert && !m_dataSet->Modified() && !m_view->openEditor()
+            ? guarded([this] { m_dataSet->Cancel(); })
+            : postRow();
+        if (!saved) {
+            // The row stays open with the user's values; so does the window.
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 TDataGrid::~TDataGrid()
 {
+    if (m_closeWatch)
+        m_closeWatch->removeEventFilter(this);
     // The selection model calls back into the grid while the view goes.
-    m_view->gridSelectionModel()->canEnterRow = nullptr;
+    m_view->gridSelectionModel()->canMoveTo = nullptr;
 }
 
 void TDataGrid::setDataSet(TDataSet* dataSet, const QStringList& fields)
@@ -191,6 +229,17 @@ void TDataGrid::setHeaderAlignment(const QString& field, Qt::Alignment alignment
     m_model->setHeaderAlignment(field, alignment);
 }
 
+void TDataGrid::widenColumnFor(const QString& field, const QString& text)
+{
+    const int column = m_model->columnOf(field);
+    if (column < 0)
+        return;
+    const QFont font = m_model->isColumnInactive(field) ? TahomaFont(11) : m_view->font();
+    const int needed = QFontMetrics(font).horizontalAdvance(text) + 12;
+    if (m_view->columnWidth(column) < needed)
+        setColumnWidth(field, needed);
+}
+
 int TDataGrid::displayWidthPixels(const TFieldDef& field) const
 {
     int chars = field.displayWidth;
@@ -257,9 +306,14 @@ bool TDataGrid::guarded(const std::function<void()>& action)
     return false;
 }
 
-bool TDataGrid::enterRow(const QModelIndex& index)
+bool TDataGrid::moveTo(const QModelIndex& index)
 {
-    if (m_syncing || !m_dataSet || !m_dataSet->Active() || index.row() == m_dataSet->RecNo())
+    if (m_syncing || !m_dataSet || !m_dataSet->Active())
+        return true;
+    // The cell being left keeps what it shows; the row is saved with it.
+    if (!m_view->commitOpenEditor())
+        return false;
+    if (index.row() == m_dataSet->RecNo())
         return true;
     m_entering = true;
     const bool moved = guarded([&] { m_dataSet->SetRecNo(index.row()); });
@@ -273,6 +327,7 @@ bool TDataGrid::enterRow(const QModelIndex& index)
         syncCurrent(index.column());
         return false;
     }
+    emit currentRowChanged(index.row());
     return true;
 }
 
@@ -336,9 +391,15 @@ QString TDataGrid::currentField() const
 
 // ---- actions --------------------------------------------------------------
 
+bool TDataGrid::commitEditor()
+{
+    return m_view->commitOpenEditor();
+}
+
 void TDataGrid::appendRow()
 {
-    if (m_dataSet)
+    // The row being left is posted with what its open cell shows.
+    if (m_dataSet && commitEditor())
         guarded([this] { m_dataSet->Append(); });
 }
 
@@ -346,8 +407,14 @@ void TDataGrid::deleteRow()
 {
     if (!m_dataSet || !m_dataSet->Active() || m_dataSet->IsEmpty())
         return;
+    if (m_dataSet->ReadOnly()) {
+        // Refused before the question: the dataset says why.
+        guarded([this] { m_dataSet->Delete(); });
+        return;
+    }
     if (!AskOkCancel(u"Usunąć rekord?"_s))
         return;
+    m_view->discardOpenEditor();
     guarded([this] {
         if (m_dataSet->State() == TDataSetState::Insert)
             m_dataSet->Cancel();
@@ -358,22 +425,30 @@ void TDataGrid::deleteRow()
 
 bool TDataGrid::postRow()
 {
-    if (!m_dataSet || (m_dataSet->State() != TDataSetState::Edit && m_dataSet->State() != TDataSetState::Insert))
+    if (!m_dataSet)
+        return true;
+    if (!commitEditor())
+        return false;
+    if (m_dataSet->State() != TDataSetState::Edit && m_dataSet->State() != TDataSetState::Insert)
         return true;
     return guarded([this] { m_dataSet->Post(); });
 }
 
 void TDataGrid::cancelRow()
 {
+    // The typed text goes with the row: an editor left open would write it into
+    // whichever row becomes current.
+    m_view->discardOpenEditor();
     if (!m_dataSet || (m_dataSet->State() != TDataSetState::Edit && m_dataSet->State() != TDataSetState::Insert))
         return;
     guarded([this] { m_dataSet->Cancel(); });
     syncCurrent();
+    emit currentRowChanged(m_dataSet && m_dataSet->Active() ? int(m_dataSet->RecNo()) : -1);
 }
 
 void TDataGrid::refreshRows()
 {
-    if (m_dataSet && m_dataSet->Active())
+    if (m_dataSet && m_dataSet->Active() && commitEditor())
         guarded([this] { m_dataSet->Refresh(); });
 }
 
@@ -382,6 +457,11 @@ void TDataGrid::onNavigator(TNavButton which)
     if (!m_dataSet)
         return;
     TDataSet* ds = m_dataSet;
+    // Moving posts the row being left: first with what its open cell shows.
+    const bool moves = which == TNavButton::First || which == TNavButton::Prior || which == TNavButton::Next
+        || which == TNavButton::Last || which == TNavButton::Filter;
+    if (moves && !commitEditor())
+        return;
     switch (which) {
     case TNavButton::First:
         guarded([ds] { ds->First(); });
@@ -533,7 +613,7 @@ void TDataGrid::setSearchField(const QString& field)
 
 void TDataGrid::search(const QString& text)
 {
-    if (!m_dataSet || !m_dataSet->Active() || m_searchField.isEmpty() || text.isEmpty())
+    if (!m_dataSet || !m_dataSet->Active() || m_searchField.isEmpty() || text.isEmpty() || !commitEditor())
         return;
     bool found = false;
     guarded([&] { found = m_dataSet->Locate(m_searchField, text, true); });
@@ -561,7 +641,7 @@ TColumnFilterMenu* TDataGrid::createColumnFilterMenu(const QString& field)
 
 void TDataGrid::applyColumnFilter(const QString& field, const QString& condition, const QList<QVariant>& ticked)
 {
-    if (!m_dataSet)
+    if (!m_dataSet || !commitEditor())
         return;
     if (guarded([&] { m_dataSet->setColumnFilter(field, condition); }))
         m_ticked[field.toLower()] = ticked;
@@ -580,6 +660,8 @@ void TDataGrid::showHeaderMenu(const QPoint& pos)
 
 void TDataGrid::sortByHeader(int column)
 {
+    if (!commitEditor())
+        return;
     m_sortOrder
         = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sortColumn = column;

@@ -54,6 +54,8 @@ public:
     /// Width in pixels; otherwise the field's display width in characters decides.
     void setColumnWidth(const QString& field, int pixels);
     void setHeaderAlignment(const QString& field, Qt::Alignment alignment);
+    /// Widens a column (never narrows it) so that `text` fits in the column's font.
+    void widenColumnFor(const QString& field, const QString& text);
     /// The width a field's column gets from its display width in characters (a digit's
     /// width each, never narrower than the caption).
     int displayWidthPixels(const TFieldDef& field) const;
@@ -87,8 +89,13 @@ public:
     void applyColumnFilter(const QString& field, const QString& condition, const QList<QVariant>& ticked = {});
 
     // ---- actions (what the navigator buttons do) ----
+    // Every action that leaves or saves the row first writes the open cell
+    // editor's value into it; a refused value stops the action (the editor stays
+    // open and the user was told). Cancel and delete drop the editor's text.
+    /// Writes the open cell editor's value into the row; false when it was refused.
+    bool commitEditor();
     void appendRow();
-    /// Asks "Usunąć rekord?" first.
+    /// Asks "Usunąć rekord?" first (a read-only set refuses before asking).
     void deleteRow();
     bool postRow();
     void cancelRow();
@@ -113,9 +120,14 @@ signals:
     /// The focused row changed (-1: none).
     void currentRowChanged(int row);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    /// Closing the window saves the row being edited; a refused save keeps the window open.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool guarded(const std::function<void()>& action);
-    bool enterRow(const QModelIndex& index);
+    bool moveTo(const QModelIndex& index);
     void syncCurrent(int preferredColumn = -1);
     void onStateChanged(TDataSetState state);
     void onNavigator(TNavButton which);
@@ -130,6 +142,7 @@ private:
     void sortByHeader(int column);
 
     QPointer<TDataSet> m_dataSet;
+    QPointer<QWidget> m_closeWatch; // the window whose closing saves the row
     TDataSetModel* m_model;
     TGridView* m_view;
     TGridDelegate* m_delegate;

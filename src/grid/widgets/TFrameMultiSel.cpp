@@ -12,12 +12,37 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <functional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The focused row stays readable in black: on a ticked row it keeps the
+/// row's orange (a deeper shade of it), on others a light highlight.
+class TMultiSelDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected))
+            return;
+        const QVariant ticked = index.data(Qt::BackgroundRole);
+        option->state &= ~QStyle::State_Selected;
+        option->backgroundBrush = ticked.isValid() ? QColor(255, 140, 0) : QColor(204, 228, 247);
+        option->palette.setColor(QPalette::Text, Qt::black);
+    }
+};
+
+} // namespace
 
 /// Sorts without regard to letter case and, on demand, shows only ticked rows.
 class TMultiSelProxy : public QSortFilterProxyModel
@@ -123,9 +148,7 @@ TFrameMultiSel::TFrameMultiSel(QWidget* parent)
     m_tv->verticalHeader()->setFixedWidth(16); // the row indicator
     m_tv->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // The focused row keeps black text, also on the orange of a ticked row.
-    QPalette p = m_tv->palette();
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    m_tv->setPalette(p);
+    m_tv->setItemDelegate(new TMultiSelDelegate(m_tv));
     m_tv->installEventFilter(new TSpaceFilter([this] { tvKeySpace(); }, this));
 
     auto* layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "grid/TDataSetModel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
@@ -20,6 +21,7 @@ namespace {
 
 const char* const kInitialValue = "gridInitialValue";
 const char* const kEditorKind = "gridFieldKind";
+const char* const kFilled = "gridEditorFilled";
 
 /// Turns every typed letter into its capital (State and CMod codes).
 class TUpperCaseValidator : public QValidator
@@ -130,6 +132,11 @@ QWidget* TGridDelegate::createEditor(
 
 void TGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
+    // The row is repainted while the editor is open (its state changes, a value
+    // is refused): the editor keeps what the user typed, and where the caret is.
+    if (editor->property(kFilled).toBool())
+        return;
+    editor->setProperty(kFilled, true);
     const QVariant value = index.data(Qt::EditRole);
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(combo->findText(value.toString()));
@@ -223,6 +230,12 @@ bool TGridDelegate::eventFilter(QObject* object, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (m_committing || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
+        // A click into the grid itself: the grid writes the value as the cursor
+        // moves, and keeps the editor open when the value is refused.
+        auto* view = qobject_cast<QAbstractItemView*>(
+            editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr);
+        if (view && reason == Qt::MouseFocusReason && QApplication::focusWidget() == view)
+            return true;
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -253,6 +266,13 @@ void TGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIn
     if (!background || (currentRow && currentRow() == index.row()))
         return;
     const QColor colour = background(index);
-    if (colour.isValid())
-        option->backgroundBrush = colour;
+    if (!colour.isValid())
+        return;
+    option->backgroundBrush = colour;
+    if (index.data(TDataSetModel::InactiveRole).toBool()) {
+        // Silver vanishes on a coloured row: a grey that stands out from it.
+        const QColor text = colour.lightness() > 128 ? QColor(80, 80, 80) : QColor(224, 224, 224);
+        for (const auto role : {QPalette::Text, QPalette::HighlightedText, QPalette::WindowText})
+            option->palette.setColor(role, text);
+    }
 }

@@ -34,6 +34,8 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     /// The value an editor holds, as it goes to the dataset (null for empty).
     static QVariant EditorValue(QWidget* editor);
+    /// Whether the last write of an editor's value was taken (or had nothing to write).
+    bool lastCommitOk() const { return m_lastCommitOk; }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -11,7 +11,7 @@ TGridSelectionModel::TGridSelectionModel(QAbstractItemModel* model, QObject* par
 
 void TGridSelectionModel::setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command)
 {
-    if (index.isValid() && index.row() != currentIndex().row() && canEnterRow && !canEnterRow(index))
+    if (index.isValid() && index != currentIndex() && canMoveTo && !canMoveTo(index))
         return;
     QItemSelectionModel::setCurrentIndex(index, command);
 }
@@ -164,6 +164,23 @@ QModelIndex TGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
 
 void TGridView::keyPressEvent(QKeyEvent* event)
 {
+    if (state() == EditingState) {
+        // Keys the editor leaves to the table move the cursor: the cell keeps
+        // what it shows first, or the cursor stays (a refused value).
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (!commitOpenEditor()) {
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     if (state() != EditingState) {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
             emit cancelRequested();
@@ -192,14 +209,47 @@ bool TGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
         return false;
     const bool wasEditing = state() == EditingState;
     const bool opened = QTableView::edit(index, trigger, event);
+    if (opened && state() == EditingState && indexWidget(index))
+        m_editorIndex = index;
     if (opened && !wasEditing && state() == EditingState)
         emit editorOpening(index);
     return opened;
 }
 
+QWidget* TGridView::openEditor() const
+{
+    if (state() != EditingState || !m_editorIndex.isValid())
+        return nullptr;
+    return indexWidget(m_editorIndex);
+}
+
+bool TGridView::commitOpenEditor()
+{
+    QWidget* editor = openEditor();
+    if (!editor)
+        return true;
+    commitData(editor);
+    if (lastCommitOk && !lastCommitOk()) {
+        editor->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    // The write may have re-read the rows and closed the editor already.
+    if (openEditor() == editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void TGridView::discardOpenEditor()
+{
+    if (QWidget* editor = openEditor())
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void TGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     QTableView::closeEditor(editor, hint);
+    if (state() != EditingState)
+        m_editorIndex = QPersistentModelIndex();
     if (hint == QAbstractItemDelegate::RevertModelCache)
         emit cancelRequested();
 }

@@ -7,8 +7,9 @@
 #include <functional>
 
 /// Keeps the grid's cursor where the dataset's cursor is: every change of the
-/// current index to another row is first offered to `canEnterRow`, which posts
-/// the row being left and may refuse; the selection is always the current row.
+/// current index is first offered to `canMoveTo`, which writes the open
+/// editor's value and, for another row, posts the row being left; either may
+/// refuse. The selection is always the current row.
 class TGridSelectionModel : public QItemSelectionModel
 {
     Q_OBJECT
@@ -16,7 +17,7 @@ class TGridSelectionModel : public QItemSelectionModel
 public:
     explicit TGridSelectionModel(QAbstractItemModel* model, QObject* parent = nullptr);
 
-    std::function<bool(const QModelIndex& index)> canEnterRow;
+    std::function<bool(const QModelIndex& index)> canMoveTo;
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
     void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override;
@@ -44,6 +45,18 @@ public:
     /// The first focusable column in display order; -1 when there is none.
     int firstFocusableColumn() const;
 
+    /// The cell editor open now, or null.
+    QWidget* openEditor() const;
+    /// Writes the open editor's value into its row and closes it. False when the
+    /// value was refused: the editor stays open with the user's text (the user
+    /// has been told why).
+    bool commitOpenEditor();
+    /// Closes the open editor without writing its value.
+    void discardOpenEditor();
+
+    /// Whether the delegate's last write of an editor's value was taken.
+    std::function<bool()> lastCommitOk;
+
 signals:
     void cancelRequested();
     void deleteRequested();
@@ -66,4 +79,5 @@ private:
 
     QString m_emptyText;
     QPointer<QItemSelectionModel> m_headerSelection; // owned by the view
+    QPersistentModelIndex m_editorIndex; // where the open editor belongs
 };

@@ -8,10 +8,12 @@
 #include "grid/widgets/TFrameMultiSel.h"
 #include "work/TMultidayState.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -111,8 +113,9 @@ void TFormMultiday::centreOnParent()
 {
     // On the work window wherever it stands now; a dialog shown again would
     // otherwise keep the place of its first showing. Kept on the screen.
-    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner || !owner->isVisible())
+    // Made without a parent it stands over the window it was asked from.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (!owner || owner == this || !owner->isVisible())
         return;
     // The layout may widen the dialog to its contents' minimum first.
     ensurePolished();

@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 using namespace Qt::StringLiterals;
 using CommonUtils::DuplicateRecordExcept;
@@ -117,8 +119,22 @@ void TFormWork::buildMenus()
         a->setChecked(true);
         connect(a, &QAction::toggled, m_grid, [this] { m_grid->view()->viewport()->update(); });
     }
-    QAction* extras = options->addSection(u"Dodatki"_s);
+    // A section's caption is not drawn by every style: a caption of its own.
+    options->addSeparator();
+    auto* caption = new QLabel(u"Dodatki"_s, options);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    caption->setContentsMargins(8, 2, 8, 2);
+    QPalette readable = caption->palette();
+    readable.setColor(QPalette::Disabled, QPalette::WindowText, readable.color(QPalette::Active, QPalette::WindowText));
+    caption->setPalette(readable);
+    auto* extras = new QWidgetAction(options);
     extras->setObjectName(u"sExtras"_s);
+    extras->setText(u"Dodatki"_s);
+    extras->setDefaultWidget(caption);
+    extras->setEnabled(false); // a caption, not an entry to choose
+    options->addAction(extras);
     m_bFilter = add(options, u"bFilter"_s, u"Filtr: "_s);
     m_bFilter->setCheckable(true);
     connect(m_bFilter, &QAction::triggered, this, &TFormWork::bFilterClick);
@@ -193,6 +209,8 @@ void TFormWork::FormActivate()
         m_bFilter->setStatusTip(m_bFilter->text());
         m_bFilter->setToolTip(m_bFilter->text());
         m_bFilter->setChecked(DM.mtWork->Filtered());
+        // Room for the largest ID there is (the index answers at once).
+        m_grid->widenColumnFor(u"ID"_s, DM.My->Query(u"SELECT MAX(ID) FROM Work"_s).toString());
     });
 }
 

@@ -57,6 +57,15 @@ private slots:
     void navigatorButtonsAndHints();
     void ctrlEndGoesToTheLastRowOfTheWholeSet();
     void editorsByFieldKind();
+    void typedValueIsSavedByEveryWay_data();
+    void typedValueIsSavedByEveryWay();
+    void refusedTypedValueStopsEveryWay_data();
+    void refusedTypedValueStopsEveryWay();
+    void cancelDropsTheTypedValue_data();
+    void cancelDropsTheTypedValue();
+    void untouchedNewRowIsDroppedWhenLeft();
+    void newRowGoesAfterTheLastRowOfTheSet();
+    void readOnlyDeleteRefusesBeforeAsking();
 
 private:
     void open(int rows);
@@ -66,6 +75,9 @@ private:
     void type(const QString& text);
     void key(Qt::Key key);
     QWidget* editor() const;
+    /// Does one of the ways a clerk leaves or saves the row being edited.
+    void leaveBy(const QString& way);
+    qlonglong dbValue(const QString& column, int id) const;
 
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<TDataSet> ds;
@@ -708,6 +720,194 @@ void TestDataGrid::ctrlEndGoesToTheLastRowOfTheWholeSet()
     key(Qt::Key_Return);
     QVERIFY(grid->postRow());
     QCOMPARE(db->my().Query(u"SELECT Info FROM Work WHERE ID = %1"_s.arg(row + 1)).toString(), u"x"_s);
+}
+
+void TestDataGrid::leaveBy(const QString& way)
+{
+    if (way == u"post button"_s) {
+        grid->findChild<QToolButton*>(u"navPost"_s)->click();
+    } else if (way == u"append button"_s) {
+        grid->findChild<QToolButton*>(u"navAppend"_s)->click();
+    } else if (way == u"next button"_s) {
+        grid->findChild<QToolButton*>(u"navNext"_s)->click();
+    } else if (way == u"refresh button"_s) {
+        grid->findChild<QToolButton*>(u"navRefresh"_s)->click();
+    } else if (way == u"down arrow"_s) {
+        key(Qt::Key_Down);
+    } else if (way == u"enter"_s) {
+        key(Qt::Key_Return);
+    } else if (way == u"tab"_s) {
+        key(Qt::Key_Tab);
+    } else if (way == u"click on another row"_s) {
+        QTest::mouseClick(
+            grid->view()->viewport(), Qt::LeftButton, {}, grid->view()->visualRect(cell(2, u"Date"_s)).center());
+    } else if (way == u"closing the window"_s) {
+        grid->close();
+    } else if (way == u"sorting"_s) {
+        grid->view()->horizontalHeader()->sectionClicked(grid->model()->columnOf(u"Info"_s));
+    } else {
+        QFAIL(qPrintable(u"unknown way: "_s + way));
+    }
+}
+
+qlonglong TestDataGrid::dbValue(const QString& column, int id) const
+{
+    return db->my().Query(u"SELECT %1 FROM Work WHERE ID = %2"_s.arg(column).arg(id)).toLongLong();
+}
+
+static void addWays()
+{
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"post button", "append button", "next button", "refresh button", "down arrow", "enter",
+             "tab", "click on another row", "closing the window", "sorting"})
+        QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+void TestDataGrid::typedValueIsSavedByEveryWay_data()
+{
+    addWays();
+}
+
+void TestDataGrid::typedValueIsSavedByEveryWay()
+{
+    QFETCH(QString, way);
+    open(3);
+    TScriptedDialogs dialogs;
+    focusCell(0, u"Quantity"_s);
+    type(u"4"_s);
+    key(Qt::Key_Tab); // 4 is in the row (not saved yet)
+    focusCell(0, u"Quantity"_s);
+    key(Qt::Key_F2);
+    qobject_cast<QLineEdit*>(editor())->clear();
+    type(u"6"_s); // the screen shows 6, typed over the 4
+    QVERIFY(editor());
+    leaveBy(way);
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.isEmpty() ? QString() : dialogs.last().message));
+    if (way == u"enter"_s || way == u"tab"_s) {
+        // These stay in the row: the value is in it, and goes with it when it is saved.
+        QCOMPARE(ds->RecNo(), 0);
+        QCOMPARE(ds->Value(u"Quantity"_s).toLongLong(), 6LL);
+        QVERIFY(grid->postRow());
+    }
+    QCOMPARE(dbValue(u"Quantity"_s, 1), 6LL);
+    QCOMPARE(dbValue(u"Quantity"_s, 2), 2LL);
+    QCOMPARE(dbValue(u"Quantity"_s, 3), 3LL);
+    QCOMPARE(db->my().Query(u"SELECT COUNT(*) FROM Work"_s).toLongLong(), 3LL);
+    QVERIFY(!grid->view()->openEditor());
+}
+
+void TestDataGrid::refusedTypedValueStopsEveryWay_data()
+{
+    addWays();
+}
+
+void TestDataGrid::refusedTypedValueStopsEveryWay()
+{
+    QFETCH(QString, way);
+    open(3);
+    TScriptedDialogs dialogs;
+    focusCell(0, u"Time"_s);
+    key(Qt::Key_F2);
+    qobject_cast<QLineEdit*>(editor())->home(false);
+    type(u"240000"_s);
+    leaveBy(way);
+    // Told why, nothing saved, and still editing the typed text in the same row.
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().kind, DialogKind::Error);
+    QCOMPARE(
+        db->my().Query(u"SELECT TIME_FORMAT(Time, '%H:%i:%s') FROM Work WHERE ID = 1"_s).toString(), u"01:00:30"_s);
+    QCOMPARE(ds->RecNo(), 0);
+    QCOMPARE(grid->view()->currentIndex().row(), 0);
+    QVERIFY(grid->view()->openEditor());
+    QCOMPARE(qobject_cast<QLineEdit*>(grid->view()->openEditor())->text(), u"24:00:00"_s);
+    if (way == u"closing the window"_s)
+        QVERIFY(grid->isVisible());
+}
+
+void TestDataGrid::cancelDropsTheTypedValue_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("cancel button") << true;
+    QTest::newRow("escape") << false;
+}
+
+void TestDataGrid::cancelDropsTheTypedValue()
+{
+    QFETCH(bool, byButton);
+    open(3);
+    TScriptedDialogs dialogs;
+    grid->appendRow();
+    focusCell(3, u"Worker"_s);
+    type(u"Nowak"_s); // typed, not committed
+    QVERIFY(editor());
+    if (byButton)
+        grid->findChild<QToolButton*>(u"navCancel"_s)->click();
+    else
+        key(Qt::Key_Escape);
+    QVERIFY(!grid->view()->openEditor());
+    QCOMPARE(ds->State(), TDataSetState::Browse);
+    // Moving on and saving elsewhere leaves every saved entry as it was.
+    focusCell(0, u"Info"_s);
+    type(u"x"_s);
+    key(Qt::Key_Return);
+    QVERIFY(grid->postRow());
+    QCOMPARE(db->my().Query(u"SELECT GROUP_CONCAT(Worker_ID ORDER BY ID) FROM Work"_s).toString(), u"2,3,1"_s);
+    QCOMPARE(db->my().Query(u"SELECT COUNT(*) FROM Work"_s).toLongLong(), 3LL);
+    QVERIFY(dialogs.isEmpty());
+}
+
+void TestDataGrid::untouchedNewRowIsDroppedWhenLeft()
+{
+    open(3);
+    TScriptedDialogs dialogs;
+    ds->OnNewRecord = [](TDataSet& d) { d.SetValue(u"Info"_s, u"domyślny"_s); };
+    ds->BeforePost = [](TDataSet& d) {
+        if (d.Value(u"Worker_ID"_s).isNull()) {
+            ShowWarning(u"Proszę wybrać pracownika."_s);
+            throw TAbort();
+        }
+    };
+    grid->appendRow();
+    QCOMPARE(ds->State(), TDataSetState::Insert);
+    key(Qt::Key_Up);
+    QVERIFY(dialogs.isEmpty());
+    QCOMPARE(ds->State(), TDataSetState::Browse);
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(grid->view()->currentIndex().row(), 2);
+    // A row the user typed into is not dropped: leaving it posts it (refused here).
+    grid->appendRow();
+    focusCell(3, u"Info"_s);
+    type(u"k"_s);
+    key(Qt::Key_Up);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().message, u"Proszę wybrać pracownika."_s);
+    QCOMPARE(ds->State(), TDataSetState::Insert);
+    QCOMPARE(grid->view()->currentIndex().row(), 3);
+    QCOMPARE(db->my().Query(u"SELECT COUNT(*) FROM Work"_s).toLongLong(), 3LL);
+}
+
+void TestDataGrid::readOnlyDeleteRefusesBeforeAsking()
+{
+    open(3);
+    TScriptedDialogs dialogs;
+    ds->setReadOnly(true);
+    focusCell(1, u"Info"_s);
+    QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().kind, DialogKind::Error);
+    QVERIFY(dialogs.last().message != u"Usunąć rekord?"_s);
+    QCOMPARE(db->my().Query(u"SELECT COUNT(*) FROM Work"_s).toLongLong(), 3LL);
+}
+
+void TestDataGrid::newRowGoesAfterTheLastRowOfTheSet()
+{
+    open(450); // more than two pages of 200
+    QCOMPARE(grid->model()->rowCount(), 200);
+    grid->appendRow();
+    QCOMPARE(ds->State(), TDataSetState::Insert);
+    QCOMPARE(grid->model()->rowCount(), 451);
+    QCOMPARE(grid->view()->currentIndex().row(), 450);
+    QCOMPARE(ds->ValueAt(449, u"ID"_s).toLongLong(), 450LL);
 }
 
 QTEST_MAIN(TestDataGrid)

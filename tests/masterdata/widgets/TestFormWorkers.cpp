@@ -34,6 +34,7 @@ private slots:
     void looksAsSpecified();
     void addEditAndSearchByKeyboard();
     void workerWithoutNameStaysAsTyped();
+    void postSavesTheNameStillInTheEditor();
     void deleteWorker_data();
     void deleteWorker();
     void deleteWithEmptyTable();
@@ -141,6 +142,20 @@ void TestFormWorkers::addEditAndSearchByKeyboard()
     TypeText(form.get(), u"ża"_s);
     QCOMPARE(fx->dm->mtWorker->Value(u"FirstName"_s).toString(), u"Łucja"_s);
     QVERIFY(dialogs.isEmpty());
+}
+
+void TestFormWorkers::postSavesTheNameStillInTheEditor()
+{
+    TScriptedDialogs dialogs;
+    openWindow();
+    clickNav("navAppend");
+    TypeText(form.get(), u"Łucja"_s);
+    PressKey(form.get(), Qt::Key_Tab);
+    TypeText(form.get(), u"Żak"_s); // the cell shows the name; its editor is still open
+    clickNav("navPost");
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.isEmpty() ? QString() : dialogs.last().message));
+    QCOMPARE(fx->my().Query(u"SELECT CONCAT(FirstName, '/', LastName) FROM Worker"_s).toString(), u"Łucja/Żak"_s);
+    QCOMPARE(fx->dm->mtWorker->State(), TDataSetState::Browse);
 }
 
 void TestFormWorkers::workerWithoutNameStaysAsTyped()

@@ -11,8 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidgetAction>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +46,9 @@ private slots:
     void focusedRowIsNeverColoured();
     void additionalFieldsFollowTheParam();
     void escapeCancelsThenCloses();
+    void insertSavesTheOpenCellFirst();
+    void editModeEndsWhenTheRowChanges();
+    void closingSavesTheOpenCell();
     void filterItem();
     void recalculation_data();
     void recalculation();
@@ -57,6 +63,13 @@ private:
     QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
     TDataGrid* grid() const { return window->tvWork(); }
     void key(Qt::Key k) { PressKey(window.get(), k); }
+    /// A piece-work entry of 4 in 20 minutes.
+    void addEntry(const QDate& date)
+    {
+        f.fx->my().Exec(u"INSERT INTO Work (Date, Worker_ID, Operation_ID, Time, Quantity, State, CMod) VALUES "
+                        "(:d, :w, :o, '00:20:00', 4, 'P', 'M')"_s,
+            {{u"d"_s, date}, {u"w"_s, f.workers.first()}, {u"o"_s, f.operation}});
+    }
 
     TWorkWindowFixture f;
     std::unique_ptr<TFormWork> window;
@@ -150,7 +163,15 @@ void TestFormWork::menus()
             u"Przelicz koszty prac||Przelicz koszty prac|"_s, u"[Opcje]"_s,
             u"Koloruj wpisy poniżej normy||Koloruj wpisy poniżej normy|on"_s,
             u"Koloruj wpisy (C)horoba||Koloruj wpisy (C)horoba|on"_s,
-            u"Koloruj wpisy (U)rlop||Koloruj wpisy (U)rlop|on"_s, u"--Dodatki"_s, u"Filtr: ||Filtr: |off"_s}));
+            u"Koloruj wpisy (U)rlop||Koloruj wpisy (U)rlop|on"_s, u"--"_s, u"Dodatki|||"_s,
+            u"Filtr: ||Filtr: |off"_s}));
+    // The caption is a label of its own: a section's text is not drawn by every style.
+    auto* extras = window->findChild<QWidgetAction*>(u"sExtras"_s);
+    QVERIFY(extras);
+    QVERIFY(!extras->isEnabled());
+    auto* caption = qobject_cast<QLabel*>(extras->defaultWidget());
+    QVERIFY(caption);
+    QCOMPARE(caption->text(), u"Dodatki"_s);
 }
 
 void TestFormWork::runWarnsWithoutBaseData_data()
@@ -338,6 +359,64 @@ void TestFormWork::escapeCancelsThenCloses()
     key(Qt::Key_Escape);
     QTRY_VERIFY(!window->isVisible());
     QCOMPARE(f.count(u"Info IS NULL"_s), 1);
+    QVERIFY(dialogs.isEmpty());
+}
+
+void TestFormWork::insertSavesTheOpenCellFirst()
+{
+    addEntry(QDate(2026, 5, 10));
+    f.dm().mtWork->Refresh();
+    TScriptedDialogs dialogs;
+    open();
+    grid()->view()->setCurrentIndex(cell(0, u"Quantity"_s));
+    key(Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(grid()->view()->openEditor());
+    QVERIFY(edit);
+    edit->clear();
+    TypeText(window.get(), u"6"_s);
+    key(Qt::Key_Insert); // a new entry: the open cell's 6 goes with the row left
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.isEmpty() ? QString() : dialogs.last().message));
+    QCOMPARE(f.dm().mtWork->State(), TDataSetState::Insert);
+    QCOMPARE(f.count(u"Quantity = 6"_s), 1);
+    // The untouched new entry goes away when left, without a word.
+    key(Qt::Key_Up);
+    QCOMPARE(f.dm().mtWork->State(), TDataSetState::Browse);
+    QCOMPARE(f.count(), 1);
+    QVERIFY(dialogs.isEmpty());
+}
+
+void TestFormWork::editModeEndsWhenTheRowChanges()
+{
+    addEntry(QDate(2026, 5, 10));
+    addEntry(QDate(2026, 5, 11));
+    f.dm().mtWork->Refresh();
+    TScriptedDialogs dialogs;
+    open();
+    grid()->view()->setCurrentIndex(cell(0, u"Info"_s));
+    TypeText(window.get(), u"uwaga"_s);
+    QVERIFY(window->EditMode());
+    key(Qt::Key_Down);
+    QCOMPARE(grid()->view()->currentIndex().row(), 1);
+    QVERIFY(!window->EditMode());
+    QCOMPARE(window->windowTitle(), u"Praca akordowa"_s);
+    QCOMPARE(f.count(u"Info = 'uwaga'"_s), 1);
+    key(Qt::Key_Escape); // one Escape closes now
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(dialogs.isEmpty());
+}
+
+void TestFormWork::closingSavesTheOpenCell()
+{
+    addEntry(QDate(2026, 5, 10));
+    f.dm().mtWork->Refresh();
+    TScriptedDialogs dialogs;
+    open();
+    grid()->view()->setCurrentIndex(cell(0, u"Info"_s));
+    TypeText(window.get(), u"na koniec"_s);
+    window->close();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(f.dm().mtWork->State(), TDataSetState::Browse);
+    QCOMPARE(f.count(u"Info = 'na koniec'"_s), 1);
     QVERIFY(dialogs.isEmpty());
 }
 
