@@ -90,6 +90,7 @@ private slots:
     void longMessageIsReadable_data();
     void longMessageIsReadable();
     void plainMessageBoxHasOneOkButton();
+    void standsOverTheWindowThatAsked();
     void kindIcons_data();
     void kindIcons();
     void copyIconCopiesOnlyTheMessage();
@@ -151,6 +152,23 @@ void TestFormMessageDialog::onModal(std::function<void(QDialog*)> action)
             dialog->done(-1);
     });
     timer->start();
+}
+
+void TestFormMessageDialog::standsOverTheWindowThatAsked()
+{
+    // A dialog of its own (as the multi-day one) asks: the answer comes over it,
+    // not over the main window far away.
+    QDialog asking;
+    asking.setObjectName(u"asking"_s);
+    asking.resize(200, 150);
+    asking.move(500, 380);
+    asking.show();
+    asking.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&asking));
+    QWidget* parent = nullptr;
+    onModal([&](QDialog* dialog) { parent = dialog->parentWidget(); });
+    ShowInfo(kMessage);
+    QCOMPARE(parent, &asking);
 }
 
 void TestFormMessageDialog::buttonsAnswer_data()

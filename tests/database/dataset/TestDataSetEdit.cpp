@@ -101,8 +101,9 @@ void TestDataSetEdit::appendPostsAndReadsBackIdAndDefaults()
     QCOMPARE(ds->RecordCount(), 2);
     QCOMPARE(ds->RecNo(), 1);
     QCOMPARE(appended.count(), 1);
-    QVERIFY(ds->Modified());
+    QVERIFY(!ds->Modified()); // only defaults so far: leaving it would drop it
     ds->SetValue(u"Name"_qs, u"nowy"_qs);
+    QVERIFY(ds->Modified());
     ds->Post();
     QCOMPARE(ds->State(), TDataSetState::Browse);
     QCOMPARE(events, (QStringList {u"before:nowy"_qs, u"after:41"_qs}));
@@ -570,7 +571,9 @@ void TestDataSetEdit::newRowsAreNotRepeatedByLaterPages()
     ds->Append();
     ds->SetValue(u"Name"_qs, u"nowy"_qs);
     ds->Post();
-    QCOMPARE(ds->RecordCount(), 11);
+    // The new row went after the set's last row, so the rows before it were read first.
+    QCOMPARE(ds->RecordCount(), 26);
+    QCOMPARE(ds->RecNo(), 25);
     ds->SetRecNo(0);
     ds->Delete();
     ds->FetchAll();

@@ -30,6 +30,7 @@ private slots:
     void pastFirstDayAsks_data();
     void pastFirstDayAsks();
     void noWorkerTicked();
+    void centredOnTheWorkWindow_data();
     void centredOnTheWorkWindow();
     void refusedStatementLeavesNothing();
     void setDatesProposesTheRegistersDays();
@@ -184,6 +185,13 @@ void TestFormMultiday::noWorkerTicked()
     QCOMPARE(f.count(), 0);
 }
 
+void TestFormMultiday::centredOnTheWorkWindow_data()
+{
+    QTest::addColumn<bool>("withParent");
+    QTest::newRow("made by the register") << true;
+    QTest::newRow("made by the window registry") << false;
+}
+
 void TestFormMultiday::centredOnTheWorkWindow()
 {
     // The work window off the screen's centre (the test screen is 800 × 600),
@@ -193,9 +201,15 @@ void TestFormMultiday::centredOnTheWorkWindow()
     work.move(0, 0);
     work.show();
     QVERIFY(QTest::qWaitForWindowExposed(&work));
-    TFormMultiday dialog(f.dm(), &work);
+    QFETCH(bool, withParent);
+    work.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&work));
+    // Made by the window registry it has no parent: it stands over the window it was asked from.
+    TFormMultiday dialog(f.dm(), withParent ? &work : nullptr);
     for (const QPoint& place : {QPoint(0, 0), QPoint(60, 40)}) {
         work.move(place);
+        work.activateWindow(); // the clerk asks from the work window
+        QVERIFY(QTest::qWaitForWindowActive(&work));
         dialog.move(5, 5); // where the user left it the time before
         QPoint centre;
         bool ran = false;
