@@ -149,13 +149,17 @@ void TestBackup::roundTripGivesEveryRowBack()
     QFETCH(int, pageRows);
     QFETCH(int, statementBytes);
     QFETCH(bool, foreignKey);
+    // A key the server names itself (work_ibfk_1) moves aside with its table;
+    // one of a fixed name would stand in the way of the restored table's.
     const auto noKey = qScopeGuard([&] {
-        if (foreignKey)
-            db.connection().execute(u"ALTER TABLE Work DROP FOREIGN KEY IF EXISTS fkWorkWorker"_s);
+        static const QRegularExpression constraint(u"CONSTRAINT `(\\w+)` FOREIGN KEY"_s);
+        const QString create = QString::fromLatin1(
+            TBackupSql(db.connection().handle()).Rows("SHOW CREATE TABLE Work").value(0).value(1));
+        for (const auto& match : constraint.globalMatch(create))
+            db.connection().execute(u"ALTER TABLE Work DROP FOREIGN KEY "_s + match.captured(1));
     });
     if (foreignKey)
-        db.connection().execute(
-            u"ALTER TABLE Work ADD CONSTRAINT fkWorkWorker FOREIGN KEY (Worker_ID) REFERENCES Worker (ID)"_s);
+        db.connection().execute(u"ALTER TABLE Work ADD FOREIGN KEY (Worker_ID) REFERENCES Worker (ID)"_s);
     const TBackupKey key {encrypted, u"Hasło ąę 123"_s};
     const auto before = Checksums(db);
     const QStringList code = TriggersAndRoutines(db);
@@ -168,6 +172,12 @@ void TestBackup::roundTripGivesEveryRowBack()
 
     QCOMPARE(Checksums(db), before);
     QCOMPARE(TriggersAndRoutines(db), code);
+    if (foreignKey) {
+        // The key holds on the restored tables.
+        QVERIFY_THROWS_EXCEPTION(
+            TError, db.connection().execute(u"INSERT INTO Work (Worker_ID) VALUES (12345)"_s));
+        return;
+    }
     // The trigger on Worker works on the restored table: renumbering a worker
     // moves the entries along.
     db.connection().execute(u"UPDATE Worker SET ID = 99 WHERE ID = 1"_s);
