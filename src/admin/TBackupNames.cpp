@@ -37,11 +37,8 @@ bool IsProgramTable(const QByteArray& name)
 
 bool IsReserved(const QByteArray& name)
 {
-    static const QRegularExpression sequence(
-        u"^seq_\\d+_to_\\d+(_step_\\d+)?$"_s, QRegularExpression::CaseInsensitiveOption);
     const QByteArray lower = name.toLower();
-    return lower.startsWith("__bak_") || lower.startsWith("__restore_")
-        || sequence.match(QString::fromLatin1(lower)).hasMatch();
+    return lower.startsWith("__bak_") || lower.startsWith("__restore_");
 }
 
 const QSet<QByteArray>& ProgramTriggers()

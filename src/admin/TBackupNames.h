@@ -14,9 +14,8 @@ namespace TBackupNames {
 const QSet<QByteArray>& ProgramTables();
 bool IsProgramTable(const QByteArray& name);
 
-/// The restore's own bookkeeping ("__bak_…", "__restore_…") and the server's
-/// number tables ("seq_1_to_92"), which a table of that name would hide from
-/// the program's routines.
+/// The restore's own bookkeeping: "__bak_…" (the tables kept aside) and
+/// "__restore_…" (its marks).
 bool IsReserved(const QByteArray& name);
 
 /// The triggers the set-up script makes, lower case: a finished restore gets

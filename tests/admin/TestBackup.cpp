@@ -174,8 +174,7 @@ void TestBackup::roundTripGivesEveryRowBack()
     QCOMPARE(TriggersAndRoutines(db), code);
     if (foreignKey) {
         // The key holds on the restored tables.
-        QVERIFY_THROWS_EXCEPTION(
-            TError, db.connection().execute(u"INSERT INTO Work (Worker_ID) VALUES (12345)"_s));
+        QVERIFY_THROWS_EXCEPTION(TError, db.connection().execute(u"INSERT INTO Work (Worker_ID) VALUES (12345)"_s));
         return;
     }
     // The trigger on Worker works on the restored table: renumbering a worker
@@ -286,7 +285,6 @@ void TestBackup::badInputLeavesTheDatabaseAsItWas_data()
     QTest::newRow("the restore's mark with statements") << u"plantedMark"_s << u"zastrzeżonej"_s;
     QTest::newRow("a table not of the program") << u"foreignName"_s << u"nie należy do bazy programu"_s;
     QTest::newRow("a view in place of a program table") << u"viewOverTable"_s << u"w miejscu tabeli programu"_s;
-    QTest::newRow("a table hiding the server's numbers") << u"numberTable"_s << u"zastrzeżonej"_s;
     // What a script could leave in the session or compute.
     QTest::newRow("day sums switched off") << u"daySumsOff"_s << u"@WorkDaySumsOff"_s;
     QTest::newRow("a variable set in the rows") << u"variableInRows"_s << u"nie są stałymi"_s;
@@ -368,8 +366,6 @@ void TestBackup::badInputLeavesTheDatabaseAsItWas()
             script = "CREATE TABLE evil (a INT) ENGINE=InnoDB;\r\nINSERT INTO evil VALUES (1);\r\n";
         else if (kind == u"viewOverTable"_s)
             script = "DROP TABLE IF EXISTS Work;\r\nCREATE VIEW Work AS SELECT 1 AS ID;\r\n";
-        else if (kind == u"numberTable"_s)
-            script = "CREATE TABLE seq_1_to_92 (seq INT) ENGINE=InnoDB;\r\nINSERT INTO seq_1_to_92 VALUES (1);\r\n";
         else if (kind == u"daySumsOff"_s)
             script = AfterHeader(WithoutSum(ReadFile(backup(u"k0.sql"_s, plainKey))), "SET @WorkDaySumsOff=1;\r\n");
         else if (kind == u"variableInRows"_s)

@@ -43,11 +43,9 @@ void TestBackupNames::reserved_data()
     QTest::newRow("kept aside, other case") << QByteArray("__BAK_work") << true;
     QTest::newRow("the mark") << QByteArray("__restore_finished") << true;
     QTest::newRow("the mark being filled") << QByteArray("__Restore_Finishing") << true;
-    QTest::newRow("the server's numbers") << QByteArray("seq_1_to_92") << true;
-    QTest::newRow("the server's numbers in steps") << QByteArray("SEQ_0_to_100_step_5") << true;
     QTest::newRow("a program table") << QByteArray("Work") << false;
     QTest::newRow("a table of one's own") << QByteArray("bak_Work") << false;
-    QTest::newRow("almost the numbers") << QByteArray("seq_1_to_x") << false;
+    QTest::newRow("bookkeeping further in") << QByteArray("x__bak_Work") << false;
 }
 
 void TestBackupNames::reserved()
