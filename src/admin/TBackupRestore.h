@@ -39,11 +39,10 @@ struct TBackupKey
 /// The whole file is read and judged first (decryption and its padding, every
 /// statement, a complete end, the names: the program's tables and those the
 /// database has besides, never the restore's own bookkeeping); nothing runs
-/// when any of it fails. Then every
-/// table and view the script creates is renamed aside in one atomic RENAME
-/// TABLE, the script runs, and only when all of it succeeded are the old ones
-/// dropped and their triggers put back on the new tables; then the set-up script
-/// brings them up to this version. On any failure the new tables are dropped
+/// when any of it fails. Then every table and view the script creates is
+/// renamed aside in one atomic RENAME TABLE, the script runs, and only when
+/// all of it succeeded are the old ones dropped and their triggers put back on
+/// the new tables; then the set-up script brings them up to this version. On any failure the new tables are dropped
 /// and the old ones renamed back: the database is then exactly as it was.
 /// Stored routines are never taken from the copy. Whatever the script set in
 /// the session (settings, the dump tool's variables) is put back afterwards.

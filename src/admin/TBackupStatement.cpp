@@ -566,14 +566,22 @@ TBackupStatement TBackupStatement::Classify(const QByteArray& statement)
         const qsizetype close = ClosingParen(whole, at);
         if (close < 0)
             return result;
-        // A foreign key names a table of this database only.
+        // A foreign key names a table of this database only; a default or a
+        // computed column reads no variable (it would be worked out, and could
+        // set one, in every later session that writes the table).
         const QList<TToken> columns = Tokens(whole.left(close), at + 1);
-        for (qsizetype i = 0; i + 2 < columns.size(); ++i)
-            if (Is(columns.at(i), "REFERENCES") && columns.at(i + 2).type == TToken::Symbol
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).type == TToken::Variable || columns.at(i).type == TToken::System
+                || (columns.at(i).type == TToken::Symbol && columns.at(i).text.startsWith('@'))) {
+                result.refusal = u"tworzy tabelę, której kolumna odwołuje się do zmiennej"_s;
+                return result;
+            }
+            if (i + 2 < columns.size() && Is(columns.at(i), "REFERENCES") && columns.at(i + 2).type == TToken::Symbol
                 && columns.at(i + 2).text == ".") {
                 result.refusal = u"odwołuje się do tabeli innej bazy danych"_s;
                 return result;
             }
+        }
         result.refusal = JudgeTableOptions(whole, close + 1);
         if (result.refusal.isEmpty())
             result.kind = Kind::CreateTable;

@@ -425,6 +425,8 @@ void TestBackup::daySumsStayOnAfterAHostileScript_data()
     QTest::newRow("set among the tool's")
         << QByteArray() << QByteArray("/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, @WorkDaySumsOff=1 */;\r\n");
     QTest::newRow("set in the rows") << QByteArray("(100+(@WorkDaySumsOff:=1),'a','b',1)") << QByteArray();
+    // Worked out at every later insert that leaves the column out.
+    QTest::newRow("set by a column's default") << QByteArray() << QByteArray("default");
 }
 
 void TestBackup::daySumsStayOnAfterAHostileScript()
@@ -432,7 +434,16 @@ void TestBackup::daySumsStayOnAfterAHostileScript()
     QFETCH(QByteArray, row);
     QFETCH(QByteArray, statement);
     QByteArray script = WithoutSum(ReadFile(backup(u"k.sql"_s, {})));
-    script = row.isEmpty() ? AfterHeader(script, statement) : WithWorkerRow(script, row);
+    if (statement == "default") {
+        const QString text = QString::fromLatin1(script);
+        QString changed = text;
+        changed.replace(
+            QRegularExpression(u"(Info`?\\s+varchar\\(255\\)) DEFAULT NULL"_s), u"\\1 DEFAULT (@WorkDaySumsOff:=1)"_s);
+        QVERIFY(changed != text);
+        script = changed.toLatin1();
+    } else {
+        script = row.isEmpty() ? AfterHeader(script, statement) : WithWorkerRow(script, row);
+    }
     WriteFile(dir.filePath(u"sums.sql"_s), script);
     try {
         restore(dir.filePath(u"sums.sql"_s), {});

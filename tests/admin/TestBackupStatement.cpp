@@ -117,6 +117,11 @@ void TestBackupStatement::classify_data()
         columns + "ENGINE=InnoDB /*!50100 PARTITION BY HASH (ID) (PARTITION p0 DATA DIRECTORY='/tmp/x') */",
         u"PARTITION"_s);
     refused("a table filled from a query", columns + "ENGINE=InnoDB SELECT * FROM mysql.user", u"SELECT"_s);
+    refused("a default that sets a variable",
+        "CREATE TABLE Work (\n  ID int,\n  Info varchar(255) DEFAULT (@WorkDaySumsOff:=1)\n) ENGINE=InnoDB",
+        u"zmiennej"_s);
+    refused("a computed column that reads a variable",
+        "CREATE TABLE Work (\n  ID int,\n  x int AS (@@session.sql_mode) VIRTUAL\n) ENGINE=InnoDB", u"zmiennej"_s);
     refused("a foreign key into another database",
         "CREATE TABLE Work (\n  ID int,\n  FOREIGN KEY (ID) REFERENCES mysql.user (ID)\n) ENGINE=InnoDB",
         u"innej bazy"_s);
