@@ -3,6 +3,9 @@
 #include "common/Errors.h"
 #include "database/PasswordCrypto.h"
 
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <openssl/evp.h>
@@ -114,8 +117,29 @@ TBackupInput::~TBackupInput() = default;
 
 TError TBackupInput::Undecryptable()
 {
-    // The text PasswordCrypto uses for the same failure.
-    return TError(u"Invalid data"_s, u"Plik kopii jest uszkodzony, niepełny albo zaszyfrowany innym hasłem."_s);
+    return TError(u"Nie można odszyfrować pliku kopii."_s,
+        u"Hasło jest inne niż przy tworzeniu kopii albo plik jest uszkodzony lub niepełny."_s);
+}
+
+QString TBackupInput::ReadError(const QIODevice& device)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    if (!file)
+        return u"Nie można odczytać danych kopii."_s;
+    const QString name = QDir::toNativeSeparators(file->fileName());
+    const QFileInfo info(file->fileName());
+    if (info.isDir())
+        return u"%1 jest folderem, a nie plikiem."_s.arg(name);
+    if (!info.exists())
+        return u"Plik %1 nie istnieje."_s.arg(name);
+    switch (file->error()) {
+    case QFileDevice::PermissionsError:
+        return u"Brak uprawnień do odczytu pliku %1."_s.arg(name);
+    case QFileDevice::NoError:
+        return info.size() == 0 ? u"Plik %1 jest pusty."_s.arg(name) : u"Nie można odczytać pliku %1."_s.arg(name);
+    default:
+        return u"Nie można odczytać pliku %1."_s.arg(name);
+    }
 }
 
 QByteArray TBackupInput::Read()
@@ -125,7 +149,7 @@ QByteArray TBackupInput::Read()
     for (;;) {
         const QByteArray chunk = m_device.read(ChunkBytes);
         if (chunk.isEmpty() && !m_device.atEnd())
-            throw TError(u"Wystąpił błąd podczas odczytu pliku."_s, m_device.errorString());
+            throw TError(u"Wystąpił błąd podczas odczytu pliku."_s, ReadError(m_device));
         m_consumed += chunk.size();
         if (!m_cipher) {
             m_atEnd = chunk.isEmpty();

@@ -43,7 +43,7 @@ private:
 /// Reads a backup stream back: the plain bytes chunk by chunk, decrypted when
 /// a password is given. At the end of an encrypted stream the padding is
 /// checked: a wrong password, a truncated or damaged file throw TError
-/// "Invalid data" (the text of PasswordCrypto) instead of returning garbage.
+/// (Undecryptable) instead of returning garbage.
 class TBackupInput
 {
 public:
@@ -58,6 +58,9 @@ public:
     qint64 Consumed() const { return m_consumed; }
     /// The error of a stream that does not decrypt to a backup.
     static TError Undecryptable();
+    /// Why a device could not be read, in Polish (the system's own texts are
+    /// English).
+    static QString ReadError(const QIODevice& device);
 
 private:
     struct TCipher;

@@ -82,6 +82,20 @@ QByteArray Lines(QByteArray text)
     return text + "\r\n";
 }
 
+// A table's definition without the folders of its files: a restore keeps
+// every table in the data folder (and refuses a script that says otherwise).
+QByteArray WithoutDirectories(const QByteArray& create)
+{
+    const qsizetype options = create.lastIndexOf("\n)");
+    if (options < 0)
+        return create;
+    static const QRegularExpression folder(
+        u"\\s+(DATA|INDEX) DIRECTORY\\s*=\\s*'(?:[^'\\\\]|\\\\.|'')*'"_s, QRegularExpression::CaseInsensitiveOption);
+    QString tail = QString::fromLatin1(create.mid(options));
+    tail.remove(folder);
+    return create.left(options) + tail.toLatin1();
+}
+
 } // namespace
 
 TBackupDump::TBackupDump(TMyConnection& connection)
@@ -151,7 +165,7 @@ void TBackupDump::Write(TBackupOutput& output, const TBackupProgressFN& progress
         if (table.isView)
             continue;
         const QByteArray name = TBackupSql::Name(table.name);
-        const QByteArray create = sql.Rows("SHOW CREATE TABLE " + name).value(0).value(1);
+        const QByteArray create = WithoutDirectories(sql.Rows("SHOW CREATE TABLE " + name).value(0).value(1));
         out.Write("\r\n-- Tabela " + name + "\r\n\r\nDROP TABLE IF EXISTS " + name + ";\r\n" + Lines(create + ";")
             + "\r\nLOCK TABLES " + name + " WRITE;\r\n/*!40000 ALTER TABLE " + name + " DISABLE KEYS */;\r\n");
 

@@ -20,9 +20,8 @@ namespace {
 
 void OpenForReading(QFile& file)
 {
-    if (!file.exists() || !file.open(QIODevice::ReadOnly) || file.size() == 0)
-        throw TError(u"Wystąpił błąd podczas odczytu pliku."_s,
-            file.exists() ? file.errorString() : u"Plik %1 nie istnieje."_s.arg(file.fileName()));
+    if (!file.exists() || QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly) || file.size() == 0)
+        throw TError(u"Wystąpił błąd podczas odczytu pliku."_s, TBackupInput::ReadError(file));
 }
 
 // Whether a write into `path`'s folder failed for want of room. Looked at

@@ -3,6 +3,7 @@
 #include "admin/TBackupCipher.h"
 #include "admin/TBackupHash.h"
 #include "admin/TBackupLateKeys.h"
+#include "admin/TBackupNames.h"
 #include "admin/TBackupScriptReader.h"
 #include "admin/TBackupSql.h"
 #include "admin/TBackupStatement.h"
@@ -15,6 +16,7 @@
 
 #include <QIODevice>
 #include <QSet>
+#include <QStringList>
 
 #include <mysql.h>
 
@@ -37,21 +39,24 @@ int Percent(qint64 done, qint64 total)
     return total > 0 ? int(qBound(qint64(0), done * 100 / total, qint64(100))) : 0;
 }
 
-// The session values a script may change, put back after the restore.
+// The session values a script may change, put back after the restore; the
+// user variables it set (only the dump tool's own) are emptied.
 struct TSession
 {
+    QList<QByteArray> names {"sql_mode", "time_zone", "foreign_key_checks", "unique_checks", "sql_notes", "autocommit"};
     QList<QByteArray> values;
-    static constexpr const char* Names[]
-        = {"sql_mode", "time_zone", "foreign_key_checks", "unique_checks", "sql_notes", "autocommit"};
 
     explicit TSession(TBackupSql& sql)
     {
+        // Servers before 10.6.16 know no note_verbosity.
+        if (!sql.Rows("SHOW SESSION VARIABLES LIKE 'note\\_verbosity'").isEmpty())
+            names << "note_verbosity";
         QByteArray query = "SELECT ";
-        for (const char* name : Names)
-            query += QByteArray(query.size() > 7 ? "," : "") + "@@SESSION." + name;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            query += QByteArray(i ? "," : "") + "@@SESSION." + names[i];
         values = sql.Rows(query).value(0);
     }
-    void Restore(TBackupSql& sql, const QString& characterSet) const
+    void Restore(TBackupSql& sql, const QString& characterSet, const QSet<QByteArray>& variables = {}) const
     {
         QByteArray statement = "SET ";
         for (qsizetype i = 0; i < values.size(); ++i) {
@@ -61,8 +66,10 @@ struct TSession
                 number = number && c >= '0' && c <= '9';
             if (!number)
                 value = "'" + value.replace('\\', "\\\\").replace('\'', "\\'") + "'";
-            statement += QByteArray(i ? "," : "") + "SESSION " + Names[i] + "=" + value;
+            statement += QByteArray(i ? "," : "") + "SESSION " + names[i] + "=" + value;
         }
+        for (const QByteArray& variable : variables)
+            statement += ",@" + variable + "=NULL";
         mysql_set_character_set(sql.handle(), characterSet.toLatin1().constData());
         sql.Exec(statement);
     }
@@ -118,9 +125,17 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
         const QByteArray name = judged.name.toLower();
         if (refusal.isEmpty()) {
             if (reader.TooLong() || judged.kind == Kind::Refused)
-                refusal
-                    = u"Plik zawiera polecenie, którego odtwarzanie kopii nie wykonuje (wiersz %1): %2"_s.arg(line).arg(
-                        Shown(statement));
+                refusal = judged.refusal.isEmpty() || reader.TooLong()
+                    ? u"Plik zawiera polecenie, którego odtwarzanie kopii nie wykonuje (wiersz %1): %2"_s.arg(line).arg(
+                        Shown(statement))
+                    : u"Plik zawiera polecenie, którego odtwarzanie kopii nie wykonuje (wiersz %1, %2): %3"_s.arg(line)
+                          .arg(judged.refusal, Shown(statement));
+            else if (!judged.name.isEmpty() && TBackupNames::IsReserved(judged.name))
+                refusal = u"Plik używa nazwy %1 zastrzeżonej dla odtwarzania kopii (wiersz %2)."_s.arg(
+                    Cp1250::decode(judged.name), QString::number(line));
+            else if (judged.kind == Kind::CreateView && TBackupNames::IsProgramTable(judged.name))
+                refusal = u"Plik tworzy widok %1 w miejscu tabeli programu (wiersz %2)."_s.arg(
+                    Cp1250::decode(judged.name), QString::number(line));
             else if ((judged.kind == Kind::Insert || judged.kind == Kind::Lock || judged.kind == Kind::AlterKeys)
                 && !created.contains(name))
                 refusal = u"Plik zapisuje do tabeli %1, której sam nie tworzy (wiersz %2)."_s.arg(
@@ -197,7 +212,7 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
     const qint64 start = file.pos();
     TBackupContents contents = Check(file, key, part(0, 20));
     if (!file.seek(start))
-        throw TError(u"Wystąpił błąd podczas odczytu pliku."_s, file.errorString());
+        throw TError(u"Wystąpił błąd podczas odczytu pliku."_s, TBackupInput::ReadError(file));
 
     TBackupSql sql(m_connection.handle());
     const QByteArray prefix = AsidePrefix();
@@ -208,6 +223,7 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
     // What is there now, and what of it the script replaces.
     QList<QByteArray> aside;
     QList<bool> asideIsView;
+    QSet<QByteArray> baseTables;
     for (const auto& row : sql.Rows("SHOW FULL TABLES")) {
         const QByteArray name = row.value(0);
         if (name.toLower().startsWith(prefix))
@@ -215,21 +231,26 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
                 u"W bazie pozostały tabele %1… po przerwanym odtwarzaniu kopii."_s.arg(QString::fromLatin1(prefix)),
                 u"Zawierają dane sprzed tamtego odtwarzania; proszę je sprawdzić i usunąć, zanim kopia zostanie "
                 u"odtworzona."_s);
+        if (row.value(1) != "VIEW")
+            baseTables.insert(name.toLower());
         if (wanted.contains(name.toLower())) {
             aside << name;
             asideIsView << (row.value(1) == "VIEW");
         }
     }
+    // A copy of this database holds the program's tables and those the
+    // database has besides; a table of any other name is no part of it.
+    for (const auto& table : contents.tables)
+        if (!table.isView && !TBackupNames::IsProgramTable(table.name) && !baseTables.contains(table.name.toLower()))
+            throw TError(u"Plik tworzy tabelę %1, która nie należy do bazy programu."_s.arg(Cp1250::decode(table.name)),
+                u"Kopia odtwarza tylko tabele programu i tabele, które już są w bazie. Baza danych nie została "
+                u"zmieniona."_s);
     for (const QByteArray& name : aside)
         if (name.size() + prefix.size() > 64)
             throw TError(u"Nazwa tabeli %1 jest za długa do odtworzenia kopii."_s.arg(Cp1250::decode(name)));
 
     // The triggers go with their tables when these are renamed; they are put
-    // back on the new tables at the end.
-    struct TTrigger
-    {
-        QByteArray name, sqlMode, statement;
-    };
+    // back on the new tables at the end, from what is read here.
     QList<TTrigger> triggers;
     // (SHOW TRIGGERS rather than information_schema: the embedded server's
     // heap does not survive some of those queries.)
@@ -245,16 +266,24 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
 
     const TSession session(sql);
     const QString characterSet = m_connection.settings().characterSet;
+    QSet<QByteArray> variables;
+    // Renames the tables aside, or back those still aside.
     const auto renameAll = [&](bool back) {
-        if (aside.isEmpty())
-            return;
-        QByteArray statement = "RENAME TABLE ";
-        for (qsizetype i = 0; i < aside.size(); ++i) {
-            const QByteArray from = TBackupSql::Name(aside[i]);
-            const QByteArray to = TBackupSql::Name(prefix + aside[i]);
-            statement += (i ? "," : "") + (back ? to + " TO " + from : from + " TO " + to);
+        QSet<QByteArray> present;
+        if (back)
+            for (const auto& row : sql.Rows("SHOW FULL TABLES"))
+                present.insert(row.value(0).toLower());
+        QByteArray statement;
+        for (const QByteArray& name : aside) {
+            const QByteArray from = TBackupSql::Name(name);
+            const QByteArray to = TBackupSql::Name(prefix + name);
+            if (back && !present.contains((prefix + name).toLower()))
+                continue;
+            statement
+                += (statement.isEmpty() ? "RENAME TABLE " : ",") + (back ? to + " TO " + from : from + " TO " + to);
         }
-        sql.Exec(statement);
+        if (!statement.isEmpty())
+            sql.Exec(statement);
     };
 
     renameAll(false);
@@ -263,7 +292,7 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
         // one transaction around a million rows is markedly slower, and it is
         // not what makes the restore all-or-nothing (the tables set aside do).
         sql.Exec("SET SESSION autocommit=1");
-        Run(file, key, part(20, 99));
+        Run(file, key, part(20, 99), wanted, variables);
         sql.Exec("COMMIT");
     } catch (const TError& failure) {
         QString footer = u"Baza danych pozostała bez zmian."_s;
@@ -271,12 +300,29 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
             sql.Exec("ROLLBACK");
             sql.Exec("UNLOCK TABLES");
             sql.Exec("SET SESSION foreign_key_checks=0");
-            for (const auto& row : sql.Rows("SHOW FULL TABLES")) {
-                if (wanted.contains(row.value(0).toLower()))
-                    sql.Exec((row.value(1) == "VIEW" ? "DROP VIEW " : "DROP TABLE ") + TBackupSql::Name(row.value(0)));
+            // Every table of these names was made by the script: the names
+            // were free when it began. One whose old table is no longer aside
+            // stays rather than leave nothing under its name.
+            QSet<QByteArray> present;
+            const auto tables = sql.Rows("SHOW FULL TABLES");
+            for (const auto& row : tables)
+                present.insert(row.value(0).toLower());
+            QStringList kept;
+            for (const auto& row : tables) {
+                const QByteArray lower = row.value(0).toLower();
+                if (!wanted.contains(lower))
+                    continue;
+                if (asideLower.contains(lower) && !present.contains(prefix + lower)) {
+                    kept << Cp1250::decode(row.value(0));
+                    continue;
+                }
+                sql.Exec((row.value(1) == "VIEW" ? "DROP VIEW " : "DROP TABLE ") + TBackupSql::Name(row.value(0)));
             }
             renameAll(true);
-            session.Restore(sql, characterSet);
+            session.Restore(sql, characterSet, variables);
+            if (!kept.isEmpty())
+                footer = u"Poprzednie tabele %1 zniknęły w trakcie odtwarzania; pozostały ich wersje z kopii."_s.arg(
+                    kept.join(u", "_s));
         } catch (const TError& e) {
             footer = u"Nie udało się przywrócić poprzednich tabel (%1): są w bazie pod nazwami %2…"_s.arg(
                 e.message(), QString::fromLatin1(prefix));
@@ -286,16 +332,13 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
 
     // Everything arrived: the old tables go, their triggers come back. The
     // mark lets a start after a kill from here on finish the job instead of
-    // putting the old tables back over a complete restore.
+    // putting the old tables back over a complete restore; it holds nothing
+    // that is run.
     try {
         sql.Exec("SET SESSION autocommit=1");
-        // Filled under another name and renamed: the mark is whole or absent.
         sql.Exec("DROP TABLE IF EXISTS " + FillingMark());
-        sql.Exec("CREATE TABLE " + FillingMark() + " (Name VARBINARY(64), SqlMode BLOB, Statement BLOB)");
-        for (const TTrigger& trigger : triggers)
-            sql.Exec("INSERT INTO " + FillingMark() + " VALUES (X'" + trigger.name.toHex() + "', X'"
-                + trigger.sqlMode.toHex() + "', X'" + trigger.statement.toHex() + "')");
-        sql.Exec("RENAME TABLE " + FillingMark() + " TO " + FinishedMark());
+        sql.Exec("DROP TABLE IF EXISTS " + FinishedMark());
+        sql.Exec("CREATE TABLE " + FinishedMark() + " (Done TINYINT)");
         QList<QByteArray> asideNames;
         QSet<QByteArray> views;
         for (qsizetype i = 0; i < aside.size(); ++i) {
@@ -303,10 +346,10 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
             if (asideIsView[i])
                 views.insert(asideNames.last().toLower());
         }
-        CompleteFromMark(sql, asideNames, views);
-        session.Restore(sql, characterSet);
+        Complete(sql, asideNames, views, triggers);
+        session.Restore(sql, characterSet, variables);
     } catch (const TError& e) {
-        session.Restore(sql, characterSet);
+        session.Restore(sql, characterSet, variables);
         throw TError(u"Kopia została odtworzona, ale nie udało się przywrócić wyzwalaczy tabel."_s, e.message());
     }
     BringUpToDate(m_connection);
@@ -315,7 +358,8 @@ TBackupContents TBackupRestore::Restore(QIODevice& file, const TBackupKey& key, 
     return contents;
 }
 
-void TBackupRestore::Run(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress)
+void TBackupRestore::Run(QIODevice& file, const TBackupKey& key, const TBackupProgressFN& progress,
+    const QSet<QByteArray>& wanted, QSet<QByteArray>& variables)
 {
     const qint64 size = file.size();
     TBackupInput input(file, key.password, key.encrypted);
@@ -352,12 +396,16 @@ void TBackupRestore::Run(QIODevice& file, const TBackupKey& key, const TBackupPr
         lateKeys.clear();
     };
     while (reader.Next(statement, line)) {
-        const TBackupStatement judged = TBackupStatement::Classify(statement, false);
+        const TBackupStatement judged = TBackupStatement::Classify(statement);
         const Kind kind = judged.kind;
-        if (kind == Kind::Refused || reader.TooLong() || reader.EndedInsideStatement())
+        // The file is read a second time: what runs must be what was judged.
+        if (kind == Kind::Refused || reader.TooLong() || reader.EndedInsideStatement()
+            || (!judged.name.isEmpty() && !wanted.contains(judged.name.toLower())))
             throw TError(u"Plik kopii zmienił się w trakcie odtwarzania (wiersz %1)."_s.arg(line));
         if (kind == Kind::Skipped || kind == Kind::Empty)
             continue;
+        for (const QByteArray& variable : judged.variables)
+            variables.insert(variable);
         if (kind == Kind::CreateTable) {
             const TBackupLateKeys split = TBackupLateKeys::Split(statement);
             exec(split.create);
@@ -416,21 +464,39 @@ QString TBackupRestore::FinishInterrupted(TMyConnection& connection)
     if (!finished) {
         // The script had not arrived whole: the old tables, with their
         // triggers, take their names back.
+        const QByteArray checks = sql.Value("SELECT @@SESSION.foreign_key_checks");
+        sql.Exec("SET SESSION foreign_key_checks=0");
         for (const QByteArray& name : aside) {
             const QByteArray original = name.mid(prefix.size());
             drop(original);
             sql.Exec("RENAME TABLE " + TBackupSql::Name(name) + " TO " + TBackupSql::Name(original));
         }
+        sql.Exec("SET SESSION foreign_key_checks=" + (checks == "0" ? QByteArray("0") : QByteArray("1")));
         return u"Przerwane odtwarzanie kopii zostało wycofane: baza jest taka jak przed nim."_s;
     }
-    // The script had arrived whole: finish as the restore would have.
-    CompleteFromMark(sql, aside, views);
+    // The script had arrived whole: finish as the restore would have. The
+    // program's triggers come back from the set-up script; others that the
+    // old tables carried cannot be taken from anything the program wrote.
+    QStringList lost;
+    for (const auto& row : sql.Rows("SHOW TRIGGERS"))
+        if (row.value(2).toLower().startsWith(prefix)
+            && !TBackupNames::ProgramTriggers().contains(row.value(0).toLower()))
+            lost << Cp1250::decode(row.value(0));
+    Complete(sql, aside, views, {});
     BringUpToDate(connection);
-    return u"Dokończono przerwane odtwarzanie kopii."_s;
+    QString said = u"Dokończono przerwane odtwarzanie kopii."_s;
+    if (!lost.isEmpty())
+        said += u" Wyzwalacze spoza programu nie zostały przywrócone: %1."_s.arg(lost.join(u", "_s));
+    return said;
 }
 
-void TBackupRestore::CompleteFromMark(TBackupSql& sql, const QList<QByteArray>& aside, const QSet<QByteArray>& views)
+void TBackupRestore::Complete(
+    TBackupSql& sql, const QList<QByteArray>& aside, const QSet<QByteArray>& views, const QList<TTrigger>& triggers)
 {
+    // Tables of a later version may refer to each other: the old ones go
+    // whatever their keys say.
+    const auto kept = sql.Rows("SELECT @@SESSION.sql_mode, @@SESSION.foreign_key_checks").value(0);
+    sql.Exec("SET SESSION foreign_key_checks=0");
     // The triggers went aside with their tables; they are dropped on their own
     // first (dropping a renamed table that still carries its trigger upsets the
     // embedded server).
@@ -444,14 +510,14 @@ void TBackupRestore::CompleteFromMark(TBackupSql& sql, const QList<QByteArray>& 
     QSet<QByteArray> present;
     for (const auto& row : sql.Rows("SHOW TRIGGERS"))
         present.insert(row.value(0).toLower());
-    const QByteArray sqlMode = sql.Value("SELECT @@SESSION.sql_mode");
-    for (const auto& trigger : sql.Rows("SELECT Name, SqlMode, Statement FROM " + FinishedMark())) {
-        if (present.contains(trigger.value(0).toLower()))
-            continue; // the script brought its own
-        sql.Exec("SET SESSION sql_mode='" + trigger.value(1) + "'");
-        sql.Exec(trigger.value(2));
+    for (const TTrigger& trigger : triggers) {
+        if (present.contains(trigger.name.toLower()))
+            continue;
+        sql.Exec("SET SESSION sql_mode='" + trigger.sqlMode + "'");
+        sql.Exec(trigger.statement);
     }
-    sql.Exec("SET SESSION sql_mode='" + sqlMode + "'");
+    sql.Exec("SET SESSION sql_mode='" + kept.value(0)
+        + "', SESSION foreign_key_checks=" + (kept.value(1) == "0" ? QByteArray("0") : QByteArray("1")));
     sql.Exec("DROP TABLE " + FinishedMark());
 }
 

@@ -9,9 +9,11 @@
 #include "database/PasswordCrypto.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +29,31 @@ QByteArray WithoutSum(QByteArray script)
     return script.replace(", SHA-256 ", ", bez sumy ");
 }
 
+// The script with `text` after our header's last setting.
+QByteArray AfterHeader(QByteArray script, const QByteArray& text)
+{
+    return script.replace("/*!40111 SET SQL_NOTES=0 */;\r\n", "/*!40111 SET SQL_NOTES=0 */;\r\n" + text);
+}
+
+// The script with the first row of Worker preceded by `row`.
+QByteArray WithWorkerRow(QByteArray script, const QByteArray& row)
+{
+    return script.replace("INSERT INTO Worker VALUES (", "INSERT INTO Worker VALUES " + row + ",(")
+        .replace("INSERT INTO worker VALUES (", "INSERT INTO worker VALUES " + row + ",(");
+}
+
+// What a statement of the session says now: its settings and the variables a
+// dump tool's script sets.
+QList<QByteArray> SessionState(TestDatabase& db)
+{
+    return TBackupSql(db.connection().handle())
+        .Rows("SELECT @@SESSION.sql_mode, @@SESSION.time_zone, @@SESSION.foreign_key_checks, "
+              "@@SESSION.unique_checks, @@SESSION.sql_notes, @@SESSION.autocommit, @@SESSION.character_set_client, "
+              "@@SESSION.character_set_results, @@SESSION.collation_connection, @OLD_SQL_MODE, @OLD_TIME_ZONE, "
+              "@saved_cs_client, @OLD_CHARACTER_SET_CLIENT, @OLD_FOREIGN_KEY_CHECKS, @WorkDaySumsOff")
+        .value(0);
+}
+
 } // namespace
 
 class TestBackup : public QObject
@@ -37,12 +64,17 @@ private slots:
     void init();
     void roundTripGivesEveryRowBack_data();
     void roundTripGivesEveryRowBack();
+    void tableWithItsOwnFolderComesBackInTheDataFolder();
     void scriptHasTheAgreedShape();
     void encryptedFileIsTheCipherOfTheScript();
     void checkCountsRowsWithoutTouchingTheDatabase();
     void badInputLeavesTheDatabaseAsItWas_data();
     void badInputLeavesTheDatabaseAsItWas();
     void failureAfterSomeTablesPutsEverythingBack();
+    void daySumsStayOnAfterAHostileScript_data();
+    void daySumsStayOnAfterAHostileScript();
+    void restoreLeavesTheSessionAsItWas_data();
+    void restoreLeavesTheSessionAsItWas();
     void dumpToolScriptRestores();
     void interruptedRestoreIsFinishedAtTheNextStart_data();
     void interruptedRestoreIsFinishedAtTheNextStart();
@@ -102,10 +134,13 @@ void TestBackup::roundTripGivesEveryRowBack_data()
     QTest::addColumn<bool>("encrypted");
     QTest::addColumn<int>("pageRows");
     QTest::addColumn<int>("statementBytes");
-    QTest::newRow("plain") << false << 20000 << (1 << 20);
-    QTest::newRow("encrypted") << true << 20000 << (1 << 20);
-    QTest::newRow("plain, small pages and statements") << false << 7 << 300;
-    QTest::newRow("encrypted, small pages and statements") << true << 7 << 300;
+    QTest::addColumn<bool>("foreignKey");
+    QTest::newRow("plain") << false << 20000 << (1 << 20) << false;
+    QTest::newRow("encrypted") << true << 20000 << (1 << 20) << false;
+    QTest::newRow("plain, small pages and statements") << false << 7 << 300 << false;
+    QTest::newRow("encrypted, small pages and statements") << true << 7 << 300 << false;
+    // Tables that refer to each other go aside and come back as well.
+    QTest::newRow("work refers to its workers") << false << 20000 << (1 << 20) << true;
 }
 
 void TestBackup::roundTripGivesEveryRowBack()
@@ -113,6 +148,18 @@ void TestBackup::roundTripGivesEveryRowBack()
     QFETCH(bool, encrypted);
     QFETCH(int, pageRows);
     QFETCH(int, statementBytes);
+    QFETCH(bool, foreignKey);
+    // A key the server names itself (work_ibfk_1) moves aside with its table;
+    // one of a fixed name would stand in the way of the restored table's.
+    const auto noKey = qScopeGuard([&] {
+        static const QRegularExpression constraint(u"CONSTRAINT `(\\w+)` FOREIGN KEY"_s);
+        const QString create = QString::fromLatin1(
+            TBackupSql(db.connection().handle()).Rows("SHOW CREATE TABLE Work").value(0).value(1));
+        for (const auto& match : constraint.globalMatch(create))
+            db.connection().execute(u"ALTER TABLE Work DROP FOREIGN KEY "_s + match.captured(1));
+    });
+    if (foreignKey)
+        db.connection().execute(u"ALTER TABLE Work ADD FOREIGN KEY (Worker_ID) REFERENCES Worker (ID)"_s);
     const TBackupKey key {encrypted, u"Hasło ąę 123"_s};
     const auto before = Checksums(db);
     const QStringList code = TriggersAndRoutines(db);
@@ -125,11 +172,41 @@ void TestBackup::roundTripGivesEveryRowBack()
 
     QCOMPARE(Checksums(db), before);
     QCOMPARE(TriggersAndRoutines(db), code);
+    if (foreignKey) {
+        // The key holds on the restored tables.
+        QVERIFY_THROWS_EXCEPTION(TError, db.connection().execute(u"INSERT INTO Work (Worker_ID) VALUES (12345)"_s));
+        return;
+    }
     // The trigger on Worker works on the restored table: renumbering a worker
     // moves the entries along.
     db.connection().execute(u"UPDATE Worker SET ID = 99 WHERE ID = 1"_s);
     QCOMPARE(
         db.connection().execute(u"SELECT COUNT(*) FROM Work WHERE Worker_ID = 99"_s).first().value(0, 0).toInt(), 20);
+}
+
+void TestBackup::tableWithItsOwnFolderComesBackInTheDataFolder()
+{
+    // A table of the database's own put elsewhere by hand: the copy holds it
+    // without its folder, so that it restores (into the data folder).
+    QTemporaryDir folder;
+    TMyConnection& c = db.connection();
+    const auto dropped = qScopeGuard([&] { c.execute(u"DROP TABLE IF EXISTS Extra"_s); });
+    try {
+        c.execute(u"CREATE TABLE Extra (ID INT PRIMARY KEY, Name VARCHAR(20)) ENGINE=InnoDB DATA DIRECTORY='%1'"_s.arg(
+            folder.path()));
+    } catch (const TError& e) {
+        QSKIP(qPrintable(u"the server keeps no table outside its folder: "_s + e.message()));
+    }
+    c.execute(u"INSERT INTO Extra VALUES (1, 'jeden'), (2, 'dwa')"_s);
+    const auto before = Checksums(db);
+    const QString path = backup(u"kopia.sql"_s, {});
+    QVERIFY(!ReadFile(path).contains("DIRECTORY"));
+    c.execute(u"DELETE FROM Extra"_s);
+    restore(path, {});
+    QCOMPARE(c.execute(u"SELECT COUNT(*) FROM Extra"_s).first().value(0, 0).toInt(), 2);
+    const QByteArray create = TBackupSql(c.handle()).Rows("SHOW CREATE TABLE Extra").value(0).value(1);
+    QVERIFY2(!create.contains("DIRECTORY"), create.constData());
+    QCOMPARE(Checksums(db).size(), before.size());
 }
 
 void TestBackup::scriptHasTheAgreedShape()
@@ -188,10 +265,11 @@ void TestBackup::badInputLeavesTheDatabaseAsItWas_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("wrong password") << u"wrongPassword"_s << u"Invalid data"_s;
-    QTest::newRow("wrong password, padding right by chance") << u"wrongPasswordPadded"_s << u"Invalid data"_s;
+    QTest::newRow("wrong password") << u"wrongPassword"_s << u"Nie można odszyfrować pliku kopii."_s;
+    QTest::newRow("wrong password, padding right by chance")
+        << u"wrongPasswordPadded"_s << u"Nie można odszyfrować pliku kopii."_s;
     QTest::newRow("encrypted file read as plain") << u"encryptedAsPlain"_s << u""_s;
-    QTest::newRow("truncated encrypted file") << u"truncatedSqe"_s << u"Invalid data"_s;
+    QTest::newRow("truncated encrypted file") << u"truncatedSqe"_s << u"Nie można odszyfrować pliku kopii."_s;
     QTest::newRow("corrupted encrypted file") << u"corruptedSqe"_s << u"uszkodzony"_s;
     QTest::newRow("truncated plain file") << u"truncatedSql"_s << u"niepełny"_s;
     QTest::newRow("plain file cut after a statement") << u"cutAtStatement"_s << u"niepełny"_s;
@@ -202,6 +280,19 @@ void TestBackup::badInputLeavesTheDatabaseAsItWas_data()
     QTest::newRow("write to a table it does not create") << u"foreignTable"_s << u"której sam nie tworzy"_s;
     QTest::newRow("qualified name") << u"qualified"_s << u"nie jest kopią"_s;
     QTest::newRow("changed copy") << u"changed"_s << u"suma kontrolna"_s;
+    // Names that are not a copy's.
+    QTest::newRow("the restore's own table, then a failure") << u"asideName"_s << u"zastrzeżonej"_s;
+    QTest::newRow("the restore's mark with statements") << u"plantedMark"_s << u"zastrzeżonej"_s;
+    QTest::newRow("a table not of the program") << u"foreignName"_s << u"nie należy do bazy programu"_s;
+    QTest::newRow("a view in place of a program table") << u"viewOverTable"_s << u"w miejscu tabeli programu"_s;
+    // What a script could leave in the session or compute.
+    QTest::newRow("day sums switched off") << u"daySumsOff"_s << u"@WorkDaySumsOff"_s;
+    QTest::newRow("a variable set in the rows") << u"variableInRows"_s << u"nie są stałymi"_s;
+    QTest::newRow("a server file read into the rows") << u"fileInRows"_s << u"nie są stałymi"_s;
+    // Tables outside the data folder or in another engine.
+    QTest::newRow("a data folder of its own") << u"dataDirectory"_s << u"DATA DIRECTORY"_s;
+    QTest::newRow("an index folder of its own") << u"indexDirectory"_s << u"INDEX DIRECTORY"_s;
+    QTest::newRow("another engine") << u"otherEngine"_s << u"MyISAM zamiast InnoDB"_s;
 }
 
 void TestBackup::badInputLeavesTheDatabaseAsItWas()
@@ -263,6 +354,34 @@ void TestBackup::badInputLeavesTheDatabaseAsItWas()
             script = "CREATE TABLE x (a INT);\r\nINSERT INTO Worker VALUES (50,'a','b',1);\r\n";
         else if (kind == u"qualified"_s)
             script = "CREATE TABLE mysql.x (a INT);\r\nINSERT INTO mysql.x VALUES (1);\r\n";
+        else if (kind == u"asideName"_s)
+            script = AfterHeader(WithoutSum(ReadFile(backup(u"k0.sql"_s, plainKey))),
+                "DROP TABLE IF EXISTS __bak_work;\r\nCREATE TABLE __bak_work (a INT) ENGINE=InnoDB;\r\n")
+                         .replace("-- Dump completed", "INSERT INTO __bak_work VALUES (1,2);\r\n-- Dump completed");
+        else if (kind == u"plantedMark"_s)
+            script = "-- MariaDB dump\r\nCREATE TABLE __restore_finished (Name VARBINARY(64), SqlMode BLOB, "
+                     "Statement BLOB) ENGINE=InnoDB;\r\nINSERT INTO __restore_finished VALUES "
+                     "('x','','DROP TABLE Worker');\r\n-- Dump completed\r\n";
+        else if (kind == u"foreignName"_s)
+            script = "CREATE TABLE evil (a INT) ENGINE=InnoDB;\r\nINSERT INTO evil VALUES (1);\r\n";
+        else if (kind == u"viewOverTable"_s)
+            script = "DROP TABLE IF EXISTS Work;\r\nCREATE VIEW Work AS SELECT 1 AS ID;\r\n";
+        else if (kind == u"daySumsOff"_s)
+            script = AfterHeader(WithoutSum(ReadFile(backup(u"k0.sql"_s, plainKey))), "SET @WorkDaySumsOff=1;\r\n");
+        else if (kind == u"variableInRows"_s)
+            script = WithWorkerRow(
+                WithoutSum(ReadFile(backup(u"k0.sql"_s, plainKey))), "(100+(@WorkDaySumsOff:=1),'a','b',1)");
+        else if (kind == u"fileInRows"_s)
+            script = WithWorkerRow(
+                WithoutSum(ReadFile(backup(u"k0.sql"_s, plainKey))), "(100,LOAD_FILE('/etc/hostname'),'b',1)");
+        else if (kind == u"dataDirectory"_s || kind == u"indexDirectory"_s) {
+            const QByteArray folder = dir.path().toUtf8();
+            script = WithoutSum(ReadFile(backup(u"k0.sql"_s, plainKey)));
+            const qsizetype at = script.indexOf(") ENGINE=InnoDB") + 15;
+            script.insert(
+                at, (kind == u"dataDirectory"_s ? " DATA" : " INDEX") + QByteArray(" DIRECTORY='") + folder + "'");
+        } else if (kind == u"otherEngine"_s)
+            script = WithoutSum(ReadFile(backup(u"k0.sql"_s, plainKey))).replace(") ENGINE=InnoDB", ") ENGINE=MyISAM");
         WriteFile(path, script);
     }
 
@@ -277,6 +396,9 @@ void TestBackup::badInputLeavesTheDatabaseAsItWas()
     }
     QCOMPARE(Checksums(db), before);
     QCOMPARE(TriggersAndRoutines(db), code);
+    // The next start finds nothing to finish.
+    QCOMPARE(TBackupRestore::FinishInterrupted(db.connection()), QString());
+    QCOMPARE(Checksums(db), before);
 }
 
 void TestBackup::failureAfterSomeTablesPutsEverythingBack()
@@ -293,6 +415,94 @@ void TestBackup::failureAfterSomeTablesPutsEverythingBack()
     QVERIFY_THROWS_EXCEPTION(TError, restore(dir.filePath(u"late.sql"_s), {}));
     QCOMPARE(Checksums(db), before);
     QVERIFY(!Checksums(db).contains(u"nosuchtable"_s));
+}
+
+void TestBackup::daySumsStayOnAfterAHostileScript_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QByteArray>("statement");
+    QTest::newRow("set on its own") << QByteArray() << QByteArray("SET @WorkDaySumsOff=1;\r\n");
+    QTest::newRow("set among the tool's")
+        << QByteArray() << QByteArray("/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, @WorkDaySumsOff=1 */;\r\n");
+    QTest::newRow("set in the rows") << QByteArray("(100+(@WorkDaySumsOff:=1),'a','b',1)") << QByteArray();
+    // Worked out at every later insert that leaves the column out.
+    QTest::newRow("set by a column's default") << QByteArray() << QByteArray("default");
+}
+
+void TestBackup::daySumsStayOnAfterAHostileScript()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QByteArray, statement);
+    QByteArray script = WithoutSum(ReadFile(backup(u"k.sql"_s, {})));
+    if (statement == "default") {
+        const QString text = QString::fromLatin1(script);
+        QString changed = text;
+        changed.replace(
+            QRegularExpression(u"(Info`?\\s+varchar\\(255\\)) DEFAULT NULL"_s), u"\\1 DEFAULT (@WorkDaySumsOff:=1)"_s);
+        QVERIFY(changed != text);
+        script = changed.toLatin1();
+    } else {
+        script = row.isEmpty() ? AfterHeader(script, statement) : WithWorkerRow(script, row);
+    }
+    WriteFile(dir.filePath(u"sums.sql"_s), script);
+    try {
+        restore(dir.filePath(u"sums.sql"_s), {});
+    } catch (const TError&) {
+        // Refused; what matters is what follows.
+    }
+    // An entry written afterwards still moves its day's sums.
+    TMyConnection& c = db.connection();
+    c.execute(u"INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Quantity, Value) "
+              "VALUES ('2031-02-03', 1, 'A', 1, '01:00:00', 2, 3.5)"_s);
+    const TResultSet sums
+        = c.execute(u"SELECT cnt, qtySum FROM WorkDaySum WHERE Day = '2031-02-03' AND NoDate = 0"_s).first();
+    QCOMPARE(sums.rowCount(), 1);
+    QCOMPARE(sums.value(0, 0).toInt(), 1);
+    QCOMPARE(sums.value(0, 1).toInt(), 2);
+    QVERIFY(c.execute(u"SELECT @WorkDaySumsOff"_s).first().value(0, 0).isNull());
+}
+
+void TestBackup::restoreLeavesTheSessionAsItWas_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("restored") << false;
+    QTest::newRow("failed and put back") << true;
+}
+
+void TestBackup::restoreLeavesTheSessionAsItWas()
+{
+    QFETCH(bool, fails);
+    // The dump tool's way: it keeps every setting it changes in a variable.
+    QByteArray script = "-- MariaDB dump 10.19  Distrib 10.11.6-MariaDB\n--\n"
+                        "/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n"
+                        "/*!40101 SET NAMES utf8mb4 */;\n"
+                        "/*!40103 SET @OLD_TIME_ZONE=@@TIME_ZONE */;\n/*!40103 SET TIME_ZONE='+03:00' */;\n"
+                        "/*!40014 SET @OLD_UNIQUE_CHECKS=@@UNIQUE_CHECKS, UNIQUE_CHECKS=0 */;\n"
+                        "/*!40014 SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0 */;\n"
+                        "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\n"
+                        "/*!40111 SET @OLD_SQL_NOTES=@@SQL_NOTES, SQL_NOTES=0 */;\n"
+                        "DROP TABLE IF EXISTS `worker`;\n"
+                        "/*!40101 SET @saved_cs_client     = @@character_set_client */;\n"
+                        "/*!40101 SET character_set_client = utf8mb3 */;\n"
+                        "/*!40101 SET collation_connection = utf8mb3_general_ci */;\n"
+                        "CREATE TABLE `worker` (\n  `ID` int(10) unsigned NOT NULL AUTO_INCREMENT,\n"
+                        "  `FirstName` varchar(32) DEFAULT NULL,\n  `LastName` varchar(64) DEFAULT NULL,\n"
+                        "  `Active` tinyint(1) NOT NULL DEFAULT 1,\n  PRIMARY KEY (`ID`)\n"
+                        ") ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;\n"
+                        "LOCK TABLES `worker` WRITE;\n"
+                        "INSERT INTO `worker` VALUES (5,'a','b',1);\n";
+    if (fails)
+        script += "INSERT INTO `worker` VALUES (6,'a');\n";
+    script += "UNLOCK TABLES;\n-- Dump completed\n";
+    WriteFile(dir.filePath(u"session.sql"_s), script);
+    const auto state = SessionState(db);
+    const auto tables = Checksums(db);
+    if (fails)
+        QVERIFY_THROWS_EXCEPTION(TError, restore(dir.filePath(u"session.sql"_s), {}));
+    else
+        restore(dir.filePath(u"session.sql"_s), {});
+    QCOMPARE(SessionState(db), state);
+    QCOMPARE(Checksums(db) == tables, fails);
 }
 
 void TestBackup::dumpToolScriptRestores()
@@ -361,16 +571,28 @@ void TestBackup::dumpToolScriptRestores()
 void TestBackup::interruptedRestoreIsFinishedAtTheNextStart_data()
 {
     QTest::addColumn<bool>("scriptArrived");
+    QTest::addColumn<QList<QByteArray>>("planted");
     QTest::addColumn<QString>("said");
     QTest::newRow("killed while the script ran")
-        << false << u"Przerwane odtwarzanie kopii zostało wycofane: baza jest taka jak przed nim."_s;
-    QTest::newRow("killed while the old tables went") << true << u"Dokończono przerwane odtwarzanie kopii."_s;
+        << false << QList<QByteArray>()
+        << u"Przerwane odtwarzanie kopii zostało wycofane: baza jest taka jak przed nim."_s;
+    QTest::newRow("killed while the old tables went")
+        << true << QList<QByteArray>() << u"Dokończono przerwane odtwarzanie kopii."_s;
+    // A mark that holds statements (an older version's, or one a file or
+    // anyone made) is only a mark: nothing in it runs.
+    QTest::newRow("a mark with statements")
+        << true
+        << QList<QByteArray> {"CREATE TABLE pwned (a INT)", "DROP TABLE Worker",
+               "SELECT 'x' INTO OUTFILE '" + QDir::temp().filePath(u"brenviks-pwned.txt"_s).toUtf8() + "'"}
+        << u"Dokończono przerwane odtwarzanie kopii."_s;
 }
 
 void TestBackup::interruptedRestoreIsFinishedAtTheNextStart()
 {
     QFETCH(bool, scriptArrived);
+    QFETCH(QList<QByteArray>, planted);
     QFETCH(QString, said);
+    QFile::remove(QDir::temp().filePath(u"brenviks-pwned.txt"_s));
     const auto before = Checksums(db);
     const QStringList code = TriggersAndRoutines(db);
     // What a killed restore leaves: the old tables aside with their triggers,
@@ -392,11 +614,14 @@ void TestBackup::interruptedRestoreIsFinishedAtTheNextStart()
         sql.Exec("CREATE TABLE __restore_finished (Name VARBINARY(64), SqlMode BLOB, Statement BLOB)");
         sql.Exec("INSERT INTO __restore_finished VALUES (X'" + trigger.value(0).toHex() + "', X'"
             + trigger.value(1).toHex() + "', X'" + trigger.value(2).toHex() + "')");
+        for (const QByteArray& statement : planted)
+            sql.Exec("INSERT INTO __restore_finished VALUES ('x', '', X'" + statement.toHex() + "')");
     }
     QVERIFY(Checksums(db) != before);
 
     QCOMPARE(TBackupRestore::FinishInterrupted(db.connection()), said);
     QCOMPARE(Checksums(db), before);
+    QVERIFY(!QFile::exists(QDir::temp().filePath(u"brenviks-pwned.txt"_s)));
     QCOMPARE(TriggersAndRoutines(db), code);
     // Nothing is left to do at the start after.
     QCOMPARE(TBackupRestore::FinishInterrupted(db.connection()), QString());

@@ -176,7 +176,7 @@ void TestBackupCommand::encryptedBackupNeedsItsPassword()
     QVERIFY2(r.code == 0, qPrintable(r.err));
     r = run({u"backup"_s, u"--verify"_s, u"e.sqe"_s}, u"inne"_s, true);
     QVERIFY(r.code != 0);
-    QVERIFY(r.err.contains(u"Invalid data"_s));
+    QVERIFY(r.err.contains(u"Nie można odszyfrować pliku kopii."_s));
     r = run({u"restore"_s, u"e.sqe"_s}, u"inne"_s, true);
     QVERIFY(r.code != 0);
     r = run({u"restore"_s, u"e.sqe"_s}, u""_s, true);

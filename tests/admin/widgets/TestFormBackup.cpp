@@ -214,7 +214,7 @@ void TestFormBackup::wrongPasswordChangesNothing()
     press(u"bRestore"_s);
     QCOMPARE(dialogs.count(), 2);
     QCOMPARE(dialogs.last().kind, DialogKind::Error);
-    QCOMPARE(dialogs.last().message, u"Invalid data"_s);
+    QCOMPARE(dialogs.last().message, u"Nie można odszyfrować pliku kopii."_s);
     QCOMPARE(Checksums(db), before);
     QVERIFY(!child<QProgressBar>(u"ProgressBar"_s)->isVisible());
 }
