@@ -4,6 +4,7 @@
 #include "admin/widgets/TFormInsertRandom.h"
 #include "admin/widgets/TFormSettings.h"
 #include "common/widgets/ShellLook.h"
+#include "common/widgets/WindowPlacement.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -87,12 +88,16 @@ TFormIntro::TFormIntro(TFormSettings* settings, TFormInsertRandom* insertRandom,
     bSettings->setEnabled(m_settings != nullptr);
     bInsertRandom->setEnabled(m_insertRandom != nullptr);
     connect(bSettings, &QPushButton::clicked, this, [this] {
-        if (m_settings)
+        if (m_settings) {
+            CentreOver(m_settings, this);
             m_settings->Run(-1);
+        }
     });
     connect(bInsertRandom, &QPushButton::clicked, this, [this] {
-        if (m_insertRandom)
+        if (m_insertRandom) {
+            CentreOver(m_insertRandom, this);
             m_insertRandom->Run();
+        }
     });
     connect(bClose, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -1,6 +1,10 @@
 #include "shell/widgets/TWindowRegistry.h"
 
 #include "common/Errors.h"
+#include "common/widgets/WindowPlacement.h"
+
+#include <QApplication>
+#include <QDialog>
 
 #include <algorithm>
 
@@ -95,6 +99,13 @@ bool TWindowRegistry::Open(const QString& objectName, int argument) const
     const TEntry* e = find(objectName);
     if (!e || !e->window)
         return false;
+    if (qobject_cast<QDialog*>(e->window.data()) && !e->window->isVisible()) {
+        // A dialog opens over the window it was asked from, not wherever the screen's centre is.
+        QWidget* owner = QApplication::activeWindow();
+        if (!owner || !owner->isVisible())
+            owner = Window(u"FormMain"_s);
+        CentreOver(e->window, owner);
+    }
     if (e->opener) {
         e->opener(e->window, argument);
     } else {

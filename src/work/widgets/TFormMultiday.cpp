@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "common/widgets/TFrameDateRangeSel.h"
+#include "common/widgets/WindowPlacement.h"
 #include "database/TDM.h"
 #include "database/dataset/TDataSet.h"
 #include "grid/widgets/TFrameMultiSel.h"
@@ -14,10 +15,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include <QScreen>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -112,22 +110,9 @@ bool TFormMultiday::Run()
 void TFormMultiday::centreOnParent()
 {
     // On the work window wherever it stands now; a dialog shown again would
-    // otherwise keep the place of its first showing. Kept on the screen.
-    // Made without a parent it stands over the window it was asked from.
-    QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
-    if (!owner || owner == this || !owner->isVisible())
-        return;
-    // The layout may widen the dialog to its contents' minimum first.
-    ensurePolished();
-    layout()->activate();
-    QRect frame = frameGeometry();
-    frame.moveCenter(owner->frameGeometry().center());
-    if (const QScreen* screen = owner->screen()) {
-        const QRect area = screen->availableGeometry();
-        frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
-        frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
-    }
-    move(frame.topLeft());
+    // otherwise keep the place of its first showing. Made without a parent it
+    // stands over the window it was asked from.
+    CentreOver(this, parentWidget() ? parentWidget() : QApplication::activeWindow());
 }
 
 void TFormMultiday::ApplyMultidayState(const TIntArr& ids)

@@ -3,6 +3,7 @@
 #include "database/TEmbeddedServer.h"
 #include "shell/widgets/TWindowRegistry.h"
 
+#include <QDialog>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,7 @@ private slots:
     void missingWindowsAreSkipped();
     void existingWindowStaysItsOwners();
     void openUsesOpenerOrShows();
+    void dialogOpensOverTheActiveWindow();
     void wrongObjectNameIsRefused();
     void unknownAndDuplicateNamesThrow();
 
@@ -163,6 +165,34 @@ void TestWindowRegistry::unknownAndDuplicateNamesThrow()
     QVERIFY_THROWS_EXCEPTION(TError, r.Add(u"FormA"_s, u"again"_s));
     QVERIFY_THROWS_EXCEPTION(TError, r.SetFactory(u"FormB"_s, {}));
     QVERIFY_THROWS_EXCEPTION(TError, r.SetExisting(u"FormB"_s, nullptr));
+}
+
+void TestWindowRegistry::dialogOpensOverTheActiveWindow()
+{
+    // The main window off the (800 × 600) test screen's centre.
+    QWidget main;
+    main.setObjectName(u"FormMain"_s);
+    main.setGeometry(20, 20, 400, 300);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    TWindowRegistry r;
+    r.Add(u"FormMain"_s, {});
+    r.SetExisting(u"FormMain"_s, &main);
+    r.Add(u"FormAbout"_s, {}, [](TWindowContext&) {
+        auto dialog = std::make_unique<QDialog>();
+        dialog->setObjectName(u"FormAbout"_s);
+        dialog->resize(200, 100);
+        return std::unique_ptr<QWidget>(std::move(dialog));
+    });
+    auto c = context(r);
+    r.CreateAll(c, {});
+    QVERIFY(r.Open(u"FormAbout"_s));
+    QWidget* about = r.Window(u"FormAbout"_s);
+    QVERIFY(about->isVisible());
+    const QPoint offset = about->frameGeometry().center() - main.frameGeometry().center();
+    QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2, qPrintable(u"%1, %2"_s.arg(offset.x()).arg(offset.y())));
+    about->hide();
 }
 
 QTEST_MAIN(TestWindowRegistry)
