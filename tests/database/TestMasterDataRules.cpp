@@ -37,6 +37,8 @@ private slots:
     void operatorPasswordIsStoredAsDigest();
     void savingAnOperatorAgainDoesNotHashTwice();
     void operatorLoginRefusesLineBreaks();
+    void operatorNeedsALogin_data();
+    void operatorNeedsALogin();
     void lastAdministratorGuard_data();
     void lastAdministratorGuard();
 
@@ -116,6 +118,8 @@ void TestMasterDataRules::workerNeedsBothNames_data()
     const QString noLast = u"Proszę podać nazwisko pracownika."_qs;
     QTest::newRow("no first name") << QVariant() << QVariant(u"Nowak"_qs) << noFirst;
     QTest::newRow("empty first name") << QVariant(QString()) << QVariant(u"Nowak"_qs) << noFirst;
+    QTest::newRow("first name of blanks") << QVariant(u" "_qs) << QVariant(u"Nowak"_qs) << noFirst;
+    QTest::newRow("last name of blanks") << QVariant(u"Anna"_qs) << QVariant(u"  \t"_qs) << noLast;
     QTest::newRow("no last name") << QVariant(u"Anna"_qs) << QVariant() << noLast;
     QTest::newRow("neither: first name asked first") << QVariant() << QVariant() << noFirst;
 }
@@ -410,6 +414,31 @@ void TestMasterDataRules::operatorLoginRefusesLineBreaks()
     QCOMPARE(dialogs.last().message, u"Login zawiera niedozwolone znaki (np. koniec wiersza)."_qs);
     // The row stays in editing with what was typed; nothing reached the table.
     QCOMPARE(op.Value(u"Pass"_qs).toString(), u"tajne"_qs);
+    op.Cancel();
+    QCOMPARE(fx->count(u"Operator"_qs), 0);
+}
+
+void TestMasterDataRules::operatorNeedsALogin_data()
+{
+    QTest::addColumn<QVariant>("login");
+    QTest::newRow("none") << QVariant();
+    QTest::newRow("empty") << QVariant(QString());
+    QTest::newRow("blanks") << QVariant(u"   "_qs);
+}
+
+void TestMasterDataRules::operatorNeedsALogin()
+{
+    QFETCH(QVariant, login);
+    TScriptedDialogs dialogs;
+    TDataSet& op = *fx->dm->mtOperator;
+    op.Append();
+    op.SetValue(u"Login"_qs, login);
+    op.SetValue(u"Pass"_qs, u"tajne"_qs);
+    op.SetValue(u"Rights"_qs, u"U"_qs);
+    QVERIFY_THROWS_EXCEPTION(TAbort, op.Post());
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().message, u"Proszę podać login operatora."_qs);
+    QCOMPARE(op.State(), TDataSetState::Insert);
     op.Cancel();
     QCOMPARE(fx->count(u"Operator"_qs), 0);
 }

@@ -15,9 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// Blanks alone name nobody.
 bool isEmptyText(const QVariant& value)
 {
-    return value.isNull() || value.toString().isEmpty();
+    return value.isNull() || value.toString().trimmed().isEmpty();
 }
 
 } // namespace
@@ -89,6 +90,10 @@ void TMasterDataRules::OperatorBeforePost(TDataSet& op)
 {
     // The login ends up in the INI file as the last login: one line only.
     const QString login = op.Value(u"Login"_s).toString();
+    if (isEmptyText(login)) {
+        ShowWarning(u"Proszę podać login operatora."_s);
+        throw TAbort();
+    }
     if (CommonUtils::HasControlCharacters(login)) {
         ShowError(u"Login zawiera niedozwolone znaki (np. koniec wiersza)."_s);
         throw TAbort();
