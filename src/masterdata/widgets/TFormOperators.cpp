@@ -9,9 +9,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +64,16 @@ void TFormOperators::bindGrid()
     tvOperators->setColumnWidth(kPass, 160);
     tvOperators->setColumnWidth(u"Active"_s, 64);
     tvOperators->setColumnMasked(kPass, true);
+    // A digest is shown as 32 asterisks: whole, and without a sideways scroll
+    // bar once the rows need the vertical one.
+    tvOperators->widenColumnFor(kPass, QString(32, u'*'));
+    QTableView* view = tvOperators->view();
+    int columns = view->verticalHeader()->width() + 2 * view->frameWidth()
+        + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        columns += view->isColumnHidden(column) ? 0 : view->columnWidth(column);
+    if (width() < columns)
+        resize(columns, height());
     tvOperators->setFooterSum(u"ID"_s, TAggregate::Count);
     tvOperators->setSearchField(u"Login"_s);
     connect(tvOperators->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,

@@ -14,6 +14,8 @@
 
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTableView>
 #include <QToolButton>
 
 #include <memory>
@@ -31,6 +33,7 @@ private slots:
     void cleanup();
 
     void looksAsSpecified();
+    void sixOperatorsFitWithTheirPasswordsWhole();
     void newOperatorLogsInWithTypedPassword();
     void editingRightsKeepsThePassword();
     void escapeCancelsEditThenCloses();
@@ -123,6 +126,19 @@ void TestFormOperators::looksAsSpecified()
     form->grid()->refreshFooter();
     QCOMPARE(form->grid()->footerText(u"ID"_s), u"2"_s);
     SaveShot(form.get(), u"FormOperators"_s);
+}
+
+void TestFormOperators::sixOperatorsFitWithTheirPasswordsWhole()
+{
+    for (int i = 1; i <= 5; ++i)
+        addOperator(u"oper%1"_s.arg(i), u"x"_s, u"U"_s);
+    openWindow();
+    QTableView* view = form->grid()->view();
+    QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
+    // 32 asterisks, not cut with an ellipsis.
+    const QFontMetrics metrics(view->font());
+    QVERIFY(view->columnWidth(2) >= metrics.horizontalAdvance(QString(32, u'*')));
 }
 
 void TestFormOperators::newOperatorLogsInWithTypedPassword()
