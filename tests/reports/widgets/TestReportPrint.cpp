@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,7 +130,10 @@ void TestReportPrint::wideResultsTurnTheSheetAndCutNothing()
     }
     const QString text = pdfText(path);
     QVERIFY2(!text.contains(u"…"_s), qPrintable(text));
-    QVERIFY2(text.contains(title), qPrintable(text));
+    // The title whole, though wrapped where it would reach the date of printing.
+    QString flat = text;
+    flat.remove(QRegularExpression(u"\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"_s));
+    QVERIFY2(flat.simplified().contains(title), qPrintable(text));
     for (int column : columns) {
         const QString caption = model.headerData(column, Qt::Horizontal).toString();
         QVERIFY2(text.contains(caption), qPrintable(caption + u"\n"_s + text));
