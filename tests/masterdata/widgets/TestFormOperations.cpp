@@ -348,6 +348,10 @@ void TestFormOperations::typeRateInTheMenu(const QString& rate)
     TRateSpinBox* box = form->rateBox();
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     QTRY_VERIFY(box->hasFocus());
+    // The pointer then leaves the menu: no entry is active any more.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(functions, &leave);
+    QCOMPARE(functions->activeAction(), nullptr);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, rate);
     QTest::keyClick(box, Qt::Key_Return);
