@@ -460,7 +460,10 @@ END $$
 -- Every entry of the worker in the range is a row of its own (UNION ALL: two
 -- identical entries of a day are two rows), followed by the total of its
 -- operation. Totals go by the operation itself, not by its name: a copied
--- product keeps its symbol, and its operations their names.
+-- product keeps its symbol, and its operations their names. A total row
+-- carries sums only: the time as text without an upper bound (a TIME stops
+-- at 838:59:59), the quantity and the value; a rate or a note belongs to an
+-- entry, so the total has none.
 DROP PROCEDURE IF EXISTS Raport24 $$
 CREATE PROCEDURE Raport24(d1 DATE, d2 DATE, wr INT)
 COMMENT 'praca pracownika dla zakresu dat'
@@ -491,11 +494,11 @@ BEGIN
       NULL     DTyg,
       NULL     Status,
       GetFullOpName(Operation_ID) Czynnosc,
-      Time     Czas,
+      SecToHMS(SUM(TIME_TO_SEC(Time))) Czas,
       CAST(SUM(Quantity) AS SIGNED) Ilosc,
-      Rate     Stawka,
+      NULL     Stawka,
       SUM(Value)    Kwota,
-      Info     Uwagi,
+      NULL     Uwagi,
       Operation_ID OpID,
       NULL     EntryID
     FROM Work

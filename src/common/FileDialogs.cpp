@@ -1,5 +1,9 @@
 #include "common/FileDialogs.h"
 
+#include "common/MessageDialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -43,13 +47,44 @@ TFileDialogHandler* InstalledFileDialogHandler()
 
 TFileDialogAnswer ExecuteFileDialog(const TFileDialogRequest& request)
 {
-    if (g_handler)
-        return g_handler->Execute(request);
+    if (g_handler) {
+        TFileDialogRequest shown = request;
+        for (;;) {
+            const TFileDialogAnswer answer = g_handler->Execute(shown);
+            if (!answer.accepted || shown.mode != TFileDialogMode::Save || !shown.confirmOverwrite
+                || answer.fileName.trimmed().isEmpty() || ConfirmReplace(WrittenFileName(shown, answer)))
+                return answer;
+            // Not to be replaced: the dialog again where the user was.
+            const QFileInfo chosen(answer.fileName);
+            shown.folder = chosen.absolutePath();
+            shown.fileName = chosen.fileName();
+            if (answer.filterIndex > 0)
+                shown.filterIndex = answer.filterIndex;
+        }
+    }
     const QString text = (request.mode == TFileDialogMode::Save ? u"Zapis pliku"_s : u"Otwarcie pliku"_s)
         + u" bez okna dialogowego: "_s + request.fileName;
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
     return {};
+}
+
+QString WrittenFileName(const TFileDialogRequest& request, const TFileDialogAnswer& answer)
+{
+    if (request.writtenFile)
+        return request.writtenFile(answer);
+    if (!request.defaultSuffix.isEmpty() && QFileInfo(answer.fileName).suffix().isEmpty())
+        return answer.fileName + u'.' + request.defaultSuffix;
+    return answer.fileName;
+}
+
+bool ConfirmReplace(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return true;
+    return AskYesNo(u"Plik „%1” już istnieje. Czy go zastąpić?"_s.arg(file.fileName()),
+        QDir::toNativeSeparators(file.absolutePath()));
 }
 
 QList<TFileFilter> ParseFileFilter(const QString& filter)

@@ -4,6 +4,8 @@
 #include "database/TDM.h"
 #include "reports/engine/TReportPdfStream.h"
 
+#include <QStringList>
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -99,16 +101,40 @@ QList<TFixedReports::TJob> TFixedReports::Jobs(
     CheckRange(kind, first, last);
     QList<TJob> jobs;
     if (kind == 3) {
-        jobs.append({0, {}, {}, dateText(first)});
+        jobs.append({0, {}, {}, dateText(first), {}});
         return jobs;
     }
-    QList<TJob> named;
+    QList<qlonglong> unknown;
     for (const qlonglong id : ids)
-        named.append({id, {}, k.workers ? m_dm.GetWorkerFullName(id) : m_dm.GetProductName(id), {}});
+        if (m_dm.My
+                ->Query(k.workers ? u"SELECT COUNT(*) FROM Worker WHERE ID = %d"_s
+                                  : u"SELECT COUNT(*) FROM Product WHERE ID = %d"_s,
+                    id)
+                .toLongLong()
+            == 0)
+            unknown.append(id);
+    if (!unknown.isEmpty()) {
+        QStringList list;
+        for (const qlonglong id : unknown)
+            list << QString::number(id);
+        const bool one = unknown.size() == 1;
+        throw TError(k.workers
+                ? (one ? u"Nie ma pracownika o identyfikatorze %1."_s : u"Nie ma pracowników o identyfikatorach %1."_s)
+                      .arg(list.join(u", "_s))
+                : (one ? u"Nie ma produktu o identyfikatorze %1."_s : u"Nie ma produktów o identyfikatorach %1."_s)
+                      .arg(list.join(u", "_s)));
+    }
+    QList<TJob> named;
+    for (const qlonglong id : ids) {
+        TJob job {id, {}, k.workers ? m_dm.GetWorkerFullName(id) : m_dm.GetProductName(id), {}, {}};
+        if (!k.workers)
+            job.symbol = m_dm.My->Query(u"SELECT Symbol FROM Product WHERE ID = %d"_s, id).toString();
+        named.append(job);
+    }
     if (kind == 1) {
         for (QDate day = first; day <= last; day = day.addDays(1))
             for (const TJob& n : named)
-                jobs.append({n.id, day, n.name, u"%1: %2"_s.arg(dateText(day), n.name)});
+                jobs.append({n.id, day, n.name, u"%1: %2"_s.arg(dateText(day), n.name), {}});
         return jobs;
     }
     for (TJob& n : named) {
@@ -181,10 +207,32 @@ TReportData TFixedReports::Data(int kind, const TJob& job, const QDate& first, c
     return data;
 }
 
+QString TFixedReports::FileTitle(int kind, const TJob& job, const QDate& first, const QDate& last)
+{
+    const TFixedReportKind& k = Kind(kind);
+    const QString range = u"%1_%2"_s.arg(dateText(first), dateText(last));
+    const QString product = job.symbol.trimmed().isEmpty() ? job.name : job.symbol.trimmed();
+    switch (kind) {
+    case 1:
+        return u"%1_%2_%3"_s.arg(k.caption, job.name, dateText(job.day));
+    case 2:
+    case 7:
+        return u"%1_%2_%3"_s.arg(k.caption, job.name, range);
+    case 3:
+        return u"%1_%2"_s.arg(k.caption, range);
+    case 6:
+        return u"%1_%2"_s.arg(k.caption, product);
+    default:
+        return u"%1_%2_%3"_s.arg(k.caption, product, range);
+    }
+}
+
 TReportDocument TFixedReports::Build(
     int kind, const TJob& job, const QDate& first, const QDate& last, TReportProgress* progress)
 {
-    return TReportLayouts::Build(Kind(kind).layout, Data(kind, job, first, last), progress);
+    TReportDocument doc = TReportLayouts::Build(Kind(kind).layout, Data(kind, job, first, last), progress);
+    doc.fileName = FileTitle(kind, job, first, last);
+    return doc;
 }
 
 int TFixedReports::WritePdf(

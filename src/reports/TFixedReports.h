@@ -33,6 +33,7 @@ public:
         QDate day;
         QString name;
         QString logLine;
+        QString symbol; ///< the product's symbol (kinds 4 to 6)
     };
 
     /// dm is not owned and must outlive this object.
@@ -49,7 +50,8 @@ public:
     static void CheckRange(int kind, const QDate& first, const QDate& last);
 
     /// The reports of a run in the order they print: kind 1 per day, then per
-    /// ticked worker; kind 3 once; the others per ticked identifier.
+    /// ticked worker; kind 3 once; the others per ticked identifier. An
+    /// identifier of no worker or product is refused (TError naming it).
     QList<TJob> Jobs(int kind, const QList<qlonglong>& ids, const QDate& first, const QDate& last);
     /// Runs the job's queries and lays the report out. Database errors propagate
     /// (TDbError); progress (may be null) hears of every page and may stop (TAbort).
@@ -59,6 +61,10 @@ public:
     /// side (TReportPdfStream); returns how many. The file is written only
     /// when all of them are; errors throw (TError, TDbError).
     int WritePdf(int kind, const QList<qlonglong>& ids, const QDate& first, const QDate& last, const QString& fileName);
+    /// The name proposed for the job's file, without folder or extension: the
+    /// caption with the worker and the day, the product's symbol or the range,
+    /// so that the reports of one run do not share a name.
+    static QString FileTitle(int kind, const TJob& job, const QDate& first, const QDate& last);
     /// The data of a job without laying it out (for tests and benchmarks).
     TReportData Data(int kind, const TJob& job, const QDate& first, const QDate& last);
 

@@ -74,24 +74,38 @@ TReportDocument RaportWykonaniaSzczegolowy(const TReportData& data, TReportProgr
     for (qsizetype i = 0; i < w.rowCount(); ++i)
         byOperation[w.rows[i][wOp].toLongLong()].append(i);
 
-    for (const QList<QVariant>& op : ops.rows) {
-        // The operation's heading stays together with its first worker.
-        b.Need(kHeaderHeight + kOpRow + kHeaderHeight + 0.03 + kRowHeight);
+    // The operation's heading: its labels, the operation itself and the
+    // workers' column labels; again at the top of a page its rows go on to,
+    // then marked as continued.
+    const auto heading = [&](const QList<QVariant>& op, bool continued) {
         for (qsizetype c = 0; c < opCols.size(); ++c)
             b.Text(opCols[c].left, opCols[c].width, kHeaderHeight, opCols[c].label, TReportFont::Of(7, c < 2),
                 opCols[c].align);
         b.Advance(kHeaderHeight);
         Cell(b, opCols[0], op[oNumer].toString(), 7, true, kOpRow);
-        Cell(b, opCols[1], op[oName].toString(), 7, true, kOpRow);
+        Cell(b, opCols[1], continued ? u"%1 (cd.)"_s.arg(op[oName].toString()) : op[oName].toString(), 7, true, kOpRow);
         Cell(b, opCols[2], F::Time(op[oTime]), 7, false, kOpRow);
         Cell(b, opCols[3], F::Rate(op[oRate]), 7, false, kOpRow);
         b.Advance(kOpRow);
         ColumnHeader(b, cols, 7, 0.5);
+    };
+    // Room for `height` more of the operation; on a new page its heading first.
+    const auto needWithin = [&](const QList<QVariant>& op, double height) {
+        const qsizetype page = b.PageIndex();
+        b.Need(height);
+        if (b.PageIndex() != page)
+            heading(op, true);
+    };
+
+    for (const QList<QVariant>& op : ops.rows) {
+        // The operation's heading stays together with its first worker.
+        b.Need(kHeaderHeight + kOpRow + kHeaderHeight + 0.03 + kRowHeight);
+        heading(op, false);
         qlonglong seconds = 0, norm = 0, quantity = 0;
         double amount = 0;
         for (const qsizetype i : byOperation.value(op[oID].toLongLong())) {
             const QList<QVariant>& row = w.rows[i];
-            b.Need(kRowHeight);
+            needWithin(op, kRowHeight);
             Cell(b, cols[0], row[wName].toString());
             Cell(b, cols[1], F::Hours(row[wCzasS]));
             Cell(b, cols[2], F::Hours(row[wZNormS]));
@@ -105,6 +119,7 @@ TReportDocument RaportWykonaniaSzczegolowy(const TReportData& data, TReportProgr
             quantity += row[wIlosc].toLongLong();
             amount += row[wKwota].toDouble();
         }
+        needWithin(op, kTotalsHeight + 0.02);
         TotalsBar(b, kTitleGrey, 0.5);
         Cell(b, cols[1], F::Hours(seconds), 7, false, kTotalsHeight);
         Cell(b, cols[2], F::Hours(norm), 7, false, kTotalsHeight);

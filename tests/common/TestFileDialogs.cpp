@@ -1,6 +1,10 @@
+#include "ScriptedDialogs.h"
 #include "ScriptedFileDialogs.h"
 #include "common/FileDialogs.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +21,8 @@ private slots:
     void parse();
     void scriptedHandlerIsInstalledAndRemoved();
     void withoutHandlerTheDialogIsCancelled();
+    void existingFileIsReplacedOnlyWhenTheUserAgrees_data();
+    void existingFileIsReplacedOnlyWhenTheUserAgrees();
 };
 
 void TestFileDialogs::parse_data()
@@ -88,6 +94,88 @@ void TestFileDialogs::withoutHandlerTheDialogIsCancelled()
     const TFileDialogAnswer answer = ExecuteFileDialog(request);
     QVERIFY(!answer.accepted);
     QVERIFY(answer.fileName.isEmpty());
+}
+
+void TestFileDialogs::existingFileIsReplacedOnlyWhenTheUserAgrees_data()
+{
+    QTest::addColumn<int>("mode"); // TFileDialogMode
+    QTest::addColumn<bool>("confirm"); // the request's confirmOverwrite
+    QTest::addColumn<QString>("suffix"); // the request's defaultSuffix
+    QTest::addColumn<QString>("chosen"); // the name chosen in the first dialog
+    QTest::addColumn<QList<int>>("answers"); // TModalResult to the questions, in turn
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<int>("dialogs"); // file dialogs shown
+    QTest::addColumn<QString>("answered"); // the file name answered; empty: cancelled
+
+    const QString asked = u"Plik „kopia.sql” już istnieje. Czy go zastąpić?"_s;
+    using R = QList<int>;
+    QTest::newRow("new file: no question") << int(TFileDialogMode::Save) << true << QString() << u"nowa.sql"_s << R {}
+                                           << QStringList {} << 1 << u"nowa.sql"_s;
+    QTest::newRow("existing file, yes: replaced")
+        << int(TFileDialogMode::Save) << true << QString() << u"kopia.sql"_s << R {int(TModalResult::Ok)}
+        << QStringList {asked} << 1 << u"kopia.sql"_s;
+    QTest::newRow("existing file, no: the dialog again, then another name")
+        << int(TFileDialogMode::Save) << true << QString() << u"kopia.sql"_s << R {int(TModalResult::Cancel)}
+        << QStringList {asked} << 2 << u"inna.sql"_s;
+    QTest::newRow("existing file, question closed: as no")
+        << int(TFileDialogMode::Save) << true << QString() << u"kopia.sql"_s << R {int(TModalResult::Close)}
+        << QStringList {asked} << 2 << u"inna.sql"_s;
+    QTest::newRow("the extension the caller adds counts")
+        << int(TFileDialogMode::Save) << true << u"sql"_s << u"kopia"_s << R {int(TModalResult::Cancel)}
+        << QStringList {asked} << 2 << u"inna.sql"_s;
+    QTest::newRow("another extension is another file")
+        << int(TFileDialogMode::Save) << true << u"sqe"_s << u"kopia"_s << R {} << QStringList {} << 1 << u"kopia"_s;
+    QTest::newRow("opening asks nothing") << int(TFileDialogMode::Open) << true << QString() << u"kopia.sql"_s << R {}
+                                          << QStringList {} << 1 << u"kopia.sql"_s;
+    QTest::newRow("a caller that replaces nothing by the choice")
+        << int(TFileDialogMode::Save) << false << QString() << u"kopia.sql"_s << R {} << QStringList {} << 1
+        << u"kopia.sql"_s;
+}
+
+void TestFileDialogs::existingFileIsReplacedOnlyWhenTheUserAgrees()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, confirm);
+    QFETCH(QString, suffix);
+    QFETCH(QString, chosen);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(int, dialogs);
+    QFETCH(QString, answered);
+
+    QTemporaryDir dir;
+    QFile existing(dir.filePath(u"kopia.sql"_s));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("stara kopia");
+    existing.close();
+
+    TScriptedDialogs messages;
+    for (const int answer : answers)
+        messages.answerNext(TModalResult(answer));
+    TScriptedFileDialogs files;
+    files.acceptNext(dir.filePath(chosen));
+    files.acceptNext(dir.filePath(u"inna.sql"_s));
+
+    TFileDialogRequest request;
+    request.mode = TFileDialogMode(mode);
+    request.fileName = u"kopia.sql"_s;
+    request.confirmOverwrite = confirm;
+    request.defaultSuffix = suffix;
+    const TFileDialogAnswer answer = ExecuteFileDialog(request);
+
+    QCOMPARE(messages.messages(), questions);
+    if (!questions.isEmpty()) {
+        QCOMPARE(messages.last().kind, DialogKind::Confirmation);
+        QCOMPARE(messages.last().footer, QDir::toNativeSeparators(dir.path()));
+    }
+    QCOMPARE(files.count(), dialogs);
+    if (dialogs > 1) { // again on the name chosen, in its folder
+        QCOMPARE(files.at(1).fileName, chosen);
+        QCOMPARE(files.at(1).folder, dir.path());
+    }
+    QCOMPARE(answer.accepted, !answered.isEmpty());
+    QCOMPARE(answer.fileName, dir.filePath(answered));
+    QCOMPARE(WrittenFileName(request, answer), dir.filePath(answered == u"kopia"_s ? u"kopia.sqe"_s : answered));
 }
 
 QTEST_GUILESS_MAIN(TestFileDialogs)

@@ -489,9 +489,17 @@ void TestStoredRoutines::workerRangeWithTotals()
         const QString m = rowMismatch(set, r, checked, expected.at(r));
         QVERIFY2(m.isEmpty(), qPrintable(m));
     }
-    // Day rows carry the entry itself.
-    const QString m = rowMismatch(set, 4, {u"Czas"_qs, u"Stawka"_qs, u"Uwagi"_qs}, {QTime(0, 50), 0.5, u"pierwsza"_qs});
-    QVERIFY2(m.isEmpty(), qPrintable(m));
+    // Day rows carry the entry itself; a total row the sum of its times (as
+    // text, a TIME would stop at 838 hours) and neither a rate nor a note.
+    const QStringList entry {u"Czas"_qs, u"Stawka"_qs, u"Uwagi"_qs};
+    for (const auto& [row, values] : {std::pair {4, QVariantList {u"00:50:00"_qs, 0.5, u"pierwsza"_qs}},
+             std::pair {2, QVariantList {u"00:30:00"_qs, 0.4, u"żółta partia"_qs}},
+             std::pair {3, QVariantList {u"00:30:00"_qs, QVariant(), QVariant()}},
+             std::pair {6, QVariantList {u"01:50:00"_qs, QVariant(), QVariant()}},
+             std::pair {1, QVariantList {u"08:00:00"_qs, QVariant(), QVariant()}}}) {
+        const QString m = rowMismatch(set, row, entry, values);
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+    }
 }
 
 void TestStoredRoutines::workersSummary()

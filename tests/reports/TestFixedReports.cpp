@@ -61,6 +61,15 @@ private slots:
                 u"2026-06-04: Łęcka Żaneta"_s}));
         const TReportData data = reports.Data(1, jobs.first(), QDate(2026, 6, 3), QDate(2026, 6, 4));
         QCOMPARE(data.jobTitle, u"Raport dzienny pracownika_Kowalski Jan"_s);
+        // Each day's report proposes a file of its own.
+        QStringList files;
+        for (const auto& job : jobs)
+            files << reports.Build(1, job, QDate(2026, 6, 3), QDate(2026, 6, 4)).fileName;
+        QCOMPARE(files,
+            QStringList({u"Raport dzienny pracownika_Kowalski Jan_2026-06-03"_s,
+                u"Raport dzienny pracownika_Łęcka Żaneta_2026-06-03"_s,
+                u"Raport dzienny pracownika_Kowalski Jan_2026-06-04"_s,
+                u"Raport dzienny pracownika_Łęcka Żaneta_2026-06-04"_s}));
     }
 
     void logLinesAndTitlesOfTheOtherKinds_data()
@@ -68,14 +77,27 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("files"); // proposed, one per report
         QTest::newRow("2 per worker") << 2 << QStringList {u"2026-06-01: Kowalski Jan"_s, u"2026-06-01: Łęcka Żaneta"_s}
-                                      << u"Raport miesięczny pracownika_Kowalski Jan"_s;
+                                      << u"Raport miesięczny pracownika_Kowalski Jan"_s
+                                      << QStringList {
+                                             u"Raport miesięczny pracownika_Kowalski Jan_2026-06-01_2026-06-30"_s,
+                                             u"Raport miesięczny pracownika_Łęcka Żaneta_2026-06-01_2026-06-30"_s};
         QTest::newRow("3 once, whatever is ticked")
-            << 3 << QStringList {u"2026-06-01"_s} << u"Raport dzienny zbiorczy"_s;
+            << 3 << QStringList {u"2026-06-01"_s} << u"Raport dzienny zbiorczy"_s
+            << QStringList {u"Raport dzienny zbiorczy_2026-06-01_2026-06-30"_s};
         QTest::newRow("4 per product") << 4 << QStringList {u"2026-06-01: Stół dębowy"_s, u"2026-06-01: Krzesło"_s}
-                                       << u"Raport wykonania produktu"_s;
+                                       << u"Raport wykonania produktu"_s
+                                       << QStringList {u"Raport wykonania produktu_STD_2026-06-01_2026-06-30"_s,
+                                              u"Raport wykonania produktu_KRZ_2026-06-01_2026-06-30"_s};
+        QTest::newRow("5 per product") << 5 << QStringList {u"2026-06-01: Stół dębowy"_s, u"2026-06-01: Krzesło"_s}
+                                       << u"Raport wykonania produktu - szczegółowy"_s
+                                       << QStringList {
+                                              u"Raport wykonania produktu - szczegółowy_STD_2026-06-01_2026-06-30"_s,
+                                              u"Raport wykonania produktu - szczegółowy_KRZ_2026-06-01_2026-06-30"_s};
         QTest::newRow("6 the product's name")
-            << 6 << QStringList {u"Stół dębowy"_s, u"Krzesło"_s} << u"Raport - karta produktu"_s;
+            << 6 << QStringList {u"Stół dębowy"_s, u"Krzesło"_s} << u"Raport - karta produktu"_s
+            << QStringList {u"Raport - karta produktu_STD"_s, u"Raport - karta produktu_KRZ"_s};
     }
     void logLinesAndTitlesOfTheOtherKinds()
     {
@@ -93,6 +115,11 @@ private slots:
         QCOMPARE(got, lines);
         const TReportData data = reports.Data(kind, jobs.first(), QDate(2026, 6, 1), QDate(2026, 6, 30));
         QCOMPARE(data.jobTitle, title);
+        QFETCH(QStringList, files);
+        QStringList proposed;
+        for (const auto& job : jobs)
+            proposed << TFixedReports::FileTitle(kind, job, QDate(2026, 6, 1), QDate(2026, 6, 30));
+        QCOMPARE(proposed, files);
     }
 
     void everyKindPrints_data()
@@ -127,11 +154,13 @@ private slots:
                    u"P 2026-06-03 Śr STD: Szlifowanie 2:00:00 30 0,35 52,50 Uwaga ąę"_s,
                    u"P 2026-06-26 Pi STD: Cięcie 8:00:00 50 0,50 250,00 ok"_s, u"21 162:00:00 1 030 5 052,50 zł"_s,
                    footer}};
-        QTest::newRow("7 monthly with sums: the grand totals add the day rows only")
+        // Each operation's total row carries the sums of its time, quantity and
+        // value, and neither a rate nor a note of one of its entries.
+        QTest::newRow("7 monthly with sums: total rows sum, the grand totals add the day rows only")
             << 7 << QList<qlonglong> {f->jan} << QDate(2026, 6, 1) << QDate(2026, 6, 30)
             << TPages {{u"Raport miesięczny pracownika str. 1 z 1"_s,
-                   u"P 2026-06-26 Pi STD: Cięcie 8:00:00 50 0,50 250,00 ok\nSTD: Cięcie 8:00:00 1 000 0,50 5 000,00 ok"_s,
-                   u"P 2026-06-03 Śr STD: Szlifowanie 2:00:00 30 0,35 52,50 Uwaga ąę\nSTD: Szlifowanie 2:00:00 30 0,35 52,50"_s,
+                   u"P 2026-06-26 Pi STD: Cięcie 8:00:00 50 0,50 250,00 ok\nSTD: Cięcie 160:00:00 1 000 5 000,00\nP "_s,
+                   u"P 2026-06-03 Śr STD: Szlifowanie 2:00:00 30 0,35 52,50 Uwaga ąę\nSTD: Szlifowanie 2:00:00 30 52,50\n21 "_s,
                    u"21 162:00:00 1 030 5 052,50 zł"_s}};
         QTest::newRow("3 collective") << 3 << QList<qlonglong> {} << QDate(2026, 6, 1) << QDate(2026, 6, 30)
                                       << TPages {{u"Raport dzienny (wielodniowy) zbiorczy str. 1 z 1"_s,
@@ -206,6 +235,41 @@ private slots:
         } catch (const TError& e) {
             QCOMPARE(e.message(), message);
         }
+    }
+
+    // Kind 5 with more workers on one operation than a page holds: the page
+    // they go on to starts with the operation's heading again (marked as
+    // continued) and the workers' column labels, and the totals follow them.
+    void detailedExecutionRepeatsTheOperationOnTheNextPage()
+    {
+        // July 2026 only: the June figures of the other tests stay as they are.
+        for (int i = 1; i <= 100; ++i) {
+            const qlonglong worker = f->addWorker(u"Pracownik"_s, u"Lipcowy %1"_s.arg(i, 3, 10, QChar(u'0')));
+            f->work({2026, 7, 1}, worker, f->cutting, u"01:00:00"_s, 6, u"01:00:00"_s, 0.5, 30, {});
+        }
+        const QStringList pages = PdfText::Pages(print(5, {f->table}, {2026, 7, 1}, {2026, 7, 31}));
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        const QString first = PdfText::Simplified(pages[0]);
+        QVERIFY(first.contains(u"1 Cięcie 0:10:00 0,50"_s));
+        QVERIFY(!first.contains(u"(cd.)"_s));
+        QVERIFY(first.contains(u"Lipcowy 001 Pracownik 1:00:00 1:00:00 0,50 6 100 30,00"_s));
+        const QString second = PdfText::Simplified(pages[1]);
+        QStringList lines = second.split(u'\n');
+        for (QString& line : lines)
+            line = line.trimmed();
+        lines.removeAll(QString());
+        // The title block (every page), then the operation's heading, then its labels, then the rows.
+        const qsizetype labels = lines.indexOf(u"Numer Czynność Norma Stawka"_s);
+        QVERIFY2(labels > 0, qPrintable(second));
+        QCOMPARE(lines.value(labels + 1), u"1 Cięcie (cd.) 0:10:00 0,50"_s);
+        QCOMPARE(lines.value(labels + 2), u"Pracownik Czas Z norm Stawka Ilość Prod. [%] Kwota"_s);
+        QVERIFY2(lines.value(labels + 3).startsWith(u"Lipcowy "_s), qPrintable(lines.value(labels + 3)));
+        // Every worker once, and the operation's totals after the last of them.
+        int rows = 0;
+        for (const QString& page : pages)
+            rows += int(page.count(u"Lipcowy "_s));
+        QCOMPARE(rows, 100);
+        QVERIFY(PdfText::Simplified(pages.join(u'\n')).contains(u"100:00:00 100:00:00 600 3 000,00 zł"_s));
     }
 
     // Runs last: it takes a procedure away.

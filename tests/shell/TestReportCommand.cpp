@@ -136,6 +136,42 @@ private slots:
         QCOMPARE(text, PdfText::Layout(window));
     }
 
+    // A worker or product the database does not know is an error naming it,
+    // and no file is written (an empty report would pass for a real one).
+    void unknownWorkerOrProductIsRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("ids"); // beside the fixture's known ones, "known" stands for one
+        QTest::addColumn<QString>("message");
+        QTest::newRow("monthly, unknown worker") << 2 << u"999"_s << u"Nie ma pracownika o identyfikatorze 999."_s;
+        QTest::newRow("daily, one known, two unknown")
+            << 1 << u"known 998 999"_s << u"Nie ma pracowników o identyfikatorach 998, 999."_s;
+        QTest::newRow("execution, unknown product") << 4 << u"999"_s << u"Nie ma produktu o identyfikatorze 999."_s;
+        QTest::newRow("product card, unknown product")
+            << 6 << u"known 997"_s << u"Nie ma produktu o identyfikatorze 997."_s;
+    }
+    void unknownWorkerOrProductIsRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, ids);
+        QFETCH(QString, message);
+        TReportCommand c;
+        c.kind = kind;
+        c.from = {2026, 6, 1};
+        c.to = {2026, 6, 30};
+        const bool workers = TFixedReports::Kind(kind).workers;
+        for (const QString& id : ids.split(u' '))
+            c.ids.append(id == u"known"_s ? (workers ? f->jan : f->table) : id.toLongLong());
+        c.pdf = dir.filePath(u"nieznany%1.pdf"_s.arg(kind));
+        try {
+            c.Run(*f->dm);
+            QFAIL("no error");
+        } catch (const TError& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QVERIFY(!QFile::exists(c.pdf));
+    }
+
     void unwritablePdfIsAnErrorAndNoFile()
     {
         TReportCommand c;
@@ -161,6 +197,21 @@ private slots:
         QVERIFY(run.err.contains(u"Użycie: brenviks report"_s));
         QVERIFY(!QFile::exists(QDir(work.path()).filePath(u"r.pdf"_s)));
         QVERIFY(!QDir(work.path()).exists(u"data"_s));
+    }
+
+    // The program with an unknown worker: exit code 1, the message on standard
+    // error, no PDF.
+    void programRefusesUnknownWorker()
+    {
+        if (TestDatabase::isServerBackend())
+            QSKIP("the program's own embedded database is tested on the embedded run");
+        QTemporaryDir work;
+        const TRun run = runProgram(work.path(),
+            {u"2"_s, u"--from"_s, u"2026-06-01"_s, u"--to"_s, u"2026-06-30"_s, u"--worker"_s, u"999"_s, u"--pdf"_s,
+                u"r.pdf"_s});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(u"Nie ma pracownika o identyfikatorze 999."_s), qPrintable(run.err));
+        QVERIFY(!QFile::exists(QDir(work.path()).filePath(u"r.pdf"_s)));
     }
 
     // With the program running on the data folder, the command has that

@@ -217,6 +217,7 @@ void TFrameMyBackup::BackupLocal()
     request.filter = Filter();
     request.folder = StartFolder();
     request.fileName = m_fileName + u"_"_s + QDate::currentDate().toString(u"yyyy_MM_dd"_s) + u"."_s + extension;
+    request.defaultSuffix = extension;
     const TFileDialogAnswer answer = ExecuteFileDialog(request);
     if (!answer.accepted || answer.fileName.isEmpty())
         return;

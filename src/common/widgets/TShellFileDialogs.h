@@ -8,9 +8,10 @@
 /// Puts Qt's file dialog behind ExecuteFileDialog for the running application.
 /// Construct it after the QApplication; it installs itself and destroying it
 /// puts the handler installed before back. The dialogs are modal to the main
-/// window, never ask before overwriting (the callers overwrite on purpose) and
-/// open in the request's folder, else the folder chosen last, else the user's
-/// documents.
+/// window and open in the request's folder, else the folder chosen last, else
+/// the user's documents. Qt's own overwrite question stays off: ExecuteFileDialog
+/// asks, in Polish, about the file really written (with the extension the
+/// caller adds), whichever handler shows the dialog.
 class TShellFileDialogs final : public TFileDialogHandler
 {
 public:

@@ -94,6 +94,9 @@ bool ExportGrid(const TExportTable& table, const QString& prefix, int format)
     request.fileName = ExportProposedFileName(prefix, TClock::today());
     request.filter = ExportFilterText();
     request.filterIndex = format;
+    request.writtenFile = [format](const TFileDialogAnswer& a) {
+        return WithExportExtension(a.fileName, ChooseExportFormat(TExportFormat(format), a.filterIndex, a.fileName));
+    };
     const TFileDialogAnswer answer = ExecuteFileDialog(request);
     if (!answer.accepted || answer.fileName.trimmed().isEmpty())
         return false;

@@ -150,6 +150,13 @@ void TFormOperations::buildMenu()
     connect(bZeroTimes, &QAction::triggered, this, &TFormOperations::bZeroTimesClick);
     // Without keyboard tracking the value changes once per settled value, not per typed character.
     connect(eRates, &QDoubleSpinBox::valueChanged, this, &TFormOperations::eRatesChange);
+    // Enter applies the typed rate to the focused product, also when the box
+    // held that value already (for another product), and closes the menu: it
+    // must not reach the menu, whose highlighted entry would run.
+    connect(eRates, &TRateSpinBox::entered, this, [this, functions](double rate) {
+        functions->close();
+        eRatesChange(rate);
+    });
 
     AddExportMenu(menuBar(), tvProducts, u"Brenvik S_Produkty_"_s);
 }

@@ -1,5 +1,8 @@
 #include "masterdata/widgets/TRateSpinBox.h"
 
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
 TRateSpinBox::TRateSpinBox(QWidget* parent)
     : QDoubleSpinBox(parent)
 {
@@ -27,4 +30,21 @@ QValidator::State TRateSpinBox::validate(QString& input, int& pos) const
 double TRateSpinBox::valueFromText(const QString& text) const
 {
     return QDoubleSpinBox::valueFromText(localised(text));
+}
+
+void TRateSpinBox::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier) {
+        QDoubleSpinBox::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    {
+        // The value settles here; `entered` is its one report.
+        const QSignalBlocker quiet(this);
+        interpretText();
+    }
+    selectAll();
+    emit entered(value());
 }

@@ -4,8 +4,11 @@
 
 /// The rate box of "Ustaw stawki na:": two decimals, step 0.01, taking a comma
 /// or a full stop as the decimal separator whatever the desktop's language.
-/// Its value changes only when the user settles on one (Enter, leaving the box,
-/// an arrow), not on every typed character.
+/// Its value changes only when the user settles on one (leaving the box, an
+/// arrow), not on every typed character. Enter is its own: it reports the
+/// typed value by `entered` (even when that value was in the box already),
+/// without valueChanged, and goes no further (a menu around the box would
+/// otherwise run its highlighted entry).
 class TRateSpinBox : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -15,6 +18,12 @@ public:
 
     QValidator::State validate(QString& input, int& pos) const override;
     double valueFromText(const QString& text) const override;
+
+signals:
+    void entered(double value);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString localised(QString text) const;

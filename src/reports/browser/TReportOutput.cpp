@@ -3,6 +3,7 @@
 #include "reports/browser/TReportResultModel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
@@ -111,18 +112,29 @@ TChartData ChartData(const TReportResultModel& model, const QList<int>& chosenCo
         return chart;
     const int categoryColumn = chosenColumns.first();
     chart.categoryTitle = model.columns().at(categoryColumn).view.caption;
-    const QList<int> order = model.dataOrder();
-    const int taken = int(std::min<qsizetype>(order.size(), std::max(maxPoints, 0)));
-    chart.rowsLeftOut = int(order.size()) - taken;
-    for (int i = 0; i < taken; ++i)
-        chart.categories.append(model.displayText(order.at(i), categoryColumn));
-    for (int k = 1; k < chosenColumns.size(); ++k) {
-        const int column = chosenColumns.at(k);
-        TChartData::TSeries series;
-        series.name = model.columns().at(column).view.caption;
-        for (int i = 0; i < taken; ++i)
-            series.values.append(ChartValue(model.result().rows.at(order.at(i)).value(column)));
-        chart.series.append(series);
+    for (int k = 1; k < chosenColumns.size(); ++k)
+        chart.series.append({model.columns().at(chosenColumns.at(k)).view.caption, {}});
+    // An axis shows each category once: a repeated one adds to its first point,
+    // or its values would stand under another category's name.
+    QHash<QString, int> point;
+    for (const int row : model.dataOrder()) {
+        const QString category = model.displayText(row, categoryColumn);
+        auto found = point.constFind(category);
+        if (found == point.cend()) {
+            if (chart.categories.size() >= std::max(maxPoints, 0)) {
+                ++chart.rowsLeftOut;
+                continue;
+            }
+            found = point.insert(category, int(chart.categories.size()));
+            chart.categories.append(category);
+            for (TChartData::TSeries& series : chart.series)
+                series.values.append(0);
+        } else {
+            ++chart.rowsSummed;
+        }
+        const QList<QVariant>& values = model.result().rows.at(row);
+        for (int k = 1; k < chosenColumns.size(); ++k)
+            chart.series[k - 1].values[found.value()] += ChartValue(values.value(chosenColumns.at(k)));
     }
     return chart;
 }

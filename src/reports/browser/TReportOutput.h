@@ -28,8 +28,11 @@ QString SelectionText(
     const TReportResultModel& model, const QList<int>& columns, const QList<QPair<int, int>>& selectedCells);
 
 /// The data of a chart: the first chosen column gives the categories, each
-/// further one a series. At most `maxPoints` rows are taken, so a long
-/// result still draws at once; `rowsLeftOut` says how many were not.
+/// further one a series. A category that repeats (a worker over several
+/// months) is one point whose values are the sums of its rows, in the order
+/// the categories first appear; `rowsSummed` says how many rows went into a
+/// category shown before. At most `maxPoints` categories are taken, so a long
+/// result still draws at once; `rowsLeftOut` says how many rows were not.
 struct TChartData
 {
     QString categoryTitle;
@@ -41,6 +44,7 @@ struct TChartData
     };
     QList<TSeries> series;
     int rowsLeftOut = 0;
+    int rowsSummed = 0;
 };
 TChartData ChartData(const TReportResultModel& model, const QList<int>& chosenColumns, int maxPoints);
 

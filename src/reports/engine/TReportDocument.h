@@ -61,6 +61,8 @@ struct TReportDocument
     static constexpr double kRegionHeight = 10.5;
 
     QString jobTitle; ///< the print job's and PDF's title
+    /// The name proposed for its PDF file, without folder or extension; empty: the job title.
+    QString fileName;
     QList<TReportPage> pages;
 
     /// The counter text of page index `page` (0-based).

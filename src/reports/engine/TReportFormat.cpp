@@ -2,6 +2,7 @@
 
 #include "grid/TNumberFormat.h"
 
+#include <QRegularExpression>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
@@ -70,7 +71,10 @@ QString Time(const QVariant& value)
         return {};
     if (value.typeId() == QMetaType::QTime)
         return value.toTime().toString(u"H:mm:ss"_s);
-    return value.toString();
+    // A time that comes as text ("08:00:00", "160:00:00") reads as a TIME does:
+    // the hours without a leading zero.
+    static const QRegularExpression leadingZero(u"^(-?)0(\\d:)"_s);
+    return value.toString().replace(leadingZero, u"\\1\\2"_s);
 }
 
 qlonglong Seconds(const QVariant& value)

@@ -20,7 +20,8 @@ QString Rate(const QVariant& value);
 QString Percent(const QVariant& value);
 /// An integer with thousands separated by blanks ("# ##0"); null stays empty.
 QString Count(const QVariant& value);
-/// A time of a row: a QTime as "h:mm:ss", a text (a time beyond a day) as it stands.
+/// A time of a row: a QTime as "h:mm:ss", a text (a time beyond a day, a summed
+/// time) as it stands but for a leading zero of the hours.
 QString Time(const QVariant& value);
 /// Seconds of a time value (QTime, "h:mm:ss" text or a number); 0 for null.
 qlonglong Seconds(const QVariant& value);

@@ -20,20 +20,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// A job title as a file name: characters a file system refuses become "_".
-QString fileNameFor(const QString& jobTitle)
+/// A title as a file name: characters a file system refuses become "_".
+QString fileNameFor(const QString& title)
 {
-    QString name = jobTitle;
+    QString name = title;
     for (QChar& c : name)
         if (QStringView(u"\\/:*?\"<>|").contains(c))
             c = u'_';
-    return name + u".pdf"_s;
+    return name;
+}
+
+/// The proposed file in `folder`: the title, and a number after it when the
+/// run has written that file already.
+QString proposedFile(const QString& folder, const QString& title, const QSet<QString>* written)
+{
+    const QDir dir(folder);
+    QString path = dir.absoluteFilePath(fileNameFor(title) + u".pdf"_s);
+    for (int n = 2; written && written->contains(path); ++n)
+        path = dir.absoluteFilePath(u"%1 (%2).pdf"_s.arg(fileNameFor(title)).arg(n));
+    return path;
 }
 
 } // namespace
 
-TFormPrintOptions::TFormPrintOptions(const QString& jobTitle, bool allowPreview, QWidget* parent)
+TFormPrintOptions::TFormPrintOptions(
+    const QString& fileTitle, bool allowPreview, QWidget* parent, const QSet<QString>* written)
     : QDialog(parent)
+    , m_written(written)
 {
     setObjectName(u"FormPrintOptions"_s);
     setWindowTitle(u"Opcje wydruku"_s);
@@ -61,7 +74,7 @@ TFormPrintOptions::TFormPrintOptions(const QString& jobTitle, bool allowPreview,
     m_format->addItem(u"Adobe Acrobat (PDF)"_s, u"*.pdf"_s);
     grid->addRow(m_file, m_format);
     auto* fileRow = new QHBoxLayout;
-    m_fileName = new QLineEdit(QDir(QDir::homePath()).filePath(fileNameFor(jobTitle)), box);
+    m_fileName = new QLineEdit(proposedFile(QDir::homePath(), fileTitle, written), box);
     m_fileName->setObjectName(u"eFileName"_s);
     m_browse = new QPushButton(u"..."_s, box);
     m_browse->setObjectName(u"bBrowse"_s);
@@ -114,10 +127,12 @@ void TFormPrintOptions::browse()
     request.fileName = QFileInfo(m_fileName->text()).fileName();
     request.folder = QFileInfo(m_fileName->text()).absolutePath();
     request.filter = u"Adobe Acrobat (PDF) (*.pdf)|*.pdf"_s;
+    request.defaultSuffix = u"pdf"_s;
     const TFileDialogAnswer answer = ExecuteFileDialog(request);
     if (answer.accepted) {
         m_fileName->setText(answer.fileName);
         m_file->setChecked(true);
+        m_confirmed = QFileInfo(WrittenFileName(request, answer)).absoluteFilePath();
     }
 }
 
@@ -127,6 +142,21 @@ void TFormPrintOptions::acceptIfComplete()
         ShowWarning(u"Proszę podać nazwę pliku PDF."_s);
         m_fileName->setFocus();
         return;
+    }
+    if (m_file->isChecked()) {
+        const QFileInfo file(QFileInfo(Choice().fileName).absoluteFilePath());
+        // A run of reports never writes over a report it has just written.
+        if (m_written && m_written->contains(file.absoluteFilePath())) {
+            ShowWarning(u"Plik „%1” zapisano już w tym przebiegu raportów. Proszę podać inną nazwę pliku."_s.arg(
+                            file.fileName()),
+                QDir::toNativeSeparators(file.absolutePath()));
+            m_fileName->setFocus();
+            return;
+        }
+        if (file.absoluteFilePath() != m_confirmed && !ConfirmReplace(file.absoluteFilePath())) {
+            m_fileName->setFocus();
+            return;
+        }
     }
     accept();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSet>
 
 class QButtonGroup;
 class QComboBox;
@@ -26,12 +27,18 @@ struct TPrintChoice
 /// ("Adobe Acrobat (PDF)", *.pdf). Preview is the default destination; it can
 /// be left out (printing from the preview). The printer choice is unavailable
 /// when the system knows no printer.
+///
+/// The file proposed is `fileTitle` with ".pdf" in the user's home folder.
+/// `written` (may be null, not owned) holds the files the same run of reports
+/// has written already: none of them is proposed or accepted again, and any
+/// other existing file is replaced only after the user agrees.
 class TFormPrintOptions : public QDialog
 {
     Q_OBJECT
 
 public:
-    TFormPrintOptions(const QString& jobTitle, bool allowPreview, QWidget* parent = nullptr);
+    TFormPrintOptions(
+        const QString& fileTitle, bool allowPreview, QWidget* parent = nullptr, const QSet<QString>* written = nullptr);
 
     /// Shows the dialog modally; false when cancelled.
     bool Run();
@@ -49,4 +56,6 @@ private:
     QComboBox* m_format = nullptr;
     QLineEdit* m_fileName = nullptr;
     QPushButton* m_browse = nullptr;
+    const QSet<QString>* m_written = nullptr;
+    QString m_confirmed; ///< the file the user agreed to replace in the file dialog
 };

@@ -34,7 +34,8 @@ TFormReport1::TFormReport1(TDM& dm, QWidget* parent)
     setWindowTitle(u"Raport dzienny pracownika"_s);
     resize(632, 453);
     buildLayout();
-    Output = [this](const TReportDocument& doc, bool preview) { TReportOutput::Output(doc, preview, this); };
+    Output
+        = [this](const TReportDocument& doc, bool preview) { TReportOutput::Output(doc, preview, this, &m_runFiles); };
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, &QWidget::close);
 }
@@ -194,6 +195,7 @@ void TFormReport1::GenerateReports(const TIntArr& ids)
         for (const qint32 id : ids.a)
             list.append(id);
         const bool preview = m_cbPreview->isChecked();
+        m_runFiles.clear();
         for (const TFixedReports::TJob& job : m_reports.Jobs(m_reportNum, list, firstDay, lastDay)) {
             m_log->Log(job.logLine);
             PrintReport(job, preview, firstDay, lastDay);

@@ -3,6 +3,7 @@
 #include "reports/TFixedReports.h"
 
 #include <QDate>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -76,4 +77,5 @@ private:
     TFrameSmartLog* m_log = nullptr;
     QPushButton* m_bRun = nullptr;
     QCheckBox* m_cbPreview = nullptr;
+    QSet<QString> m_runFiles; ///< the PDF files the current run has written
 };

@@ -401,7 +401,8 @@ void TFormReports::nCopySelectedClick()
 void TFormReports::nPrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
-    TReportPrint::SetUpPage(printer);
+    // Landscape when the columns need it; the print scales what even that cannot hold.
+    TReportPrint::SetUpPage(printer, *m_result, m_grid->visibleColumns());
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(u"dlgPrintPreview"_s);
     preview.setWindowTitle(u"Podgląd wydruku"_s);
@@ -436,6 +437,7 @@ void TFormReports::nSavePictureClick()
         TFileDialogRequest request;
         request.mode = TFileDialogMode::Save;
         request.filter = u"Pliki bitmap (*.bmp)|*.bmp"_s;
+        request.defaultSuffix = u"bmp"_s;
         const TFileDialogAnswer answer = ExecuteFileDialog(request);
         if (!answer.accepted || answer.fileName.isEmpty())
             return;

@@ -98,11 +98,18 @@ void TReportChart::redraw()
     for (QAbstractAxis* axis : m_chart->axes())
         m_chart->removeAxis(axis), delete axis;
     m_chart->setTitle(m_data.categoryTitle);
-    m_note->setText(m_data.rowsLeftOut > 0
-            ? u"Wykres pokazuje pierwsze %1 %2; pominięto %3."_s.arg(m_data.categories.size())
-                  .arg(CommonUtils::NounForCount(int(m_data.categories.size()), u"wiersz"_s))
-                  .arg(m_data.rowsLeftOut)
-            : QString());
+    QStringList notes;
+    if (m_data.rowsSummed > 0)
+        notes << u"Wartości „%1” powtarzają się: wykres pokazuje ich sumy (%2 %3, liczba kategorii: %4)."_s
+                     .arg(m_data.categoryTitle)
+                     .arg(m_data.categories.size() + m_data.rowsSummed)
+                     .arg(CommonUtils::NounForCount(int(m_data.categories.size()) + m_data.rowsSummed, u"wiersz"_s))
+                     .arg(m_data.categories.size());
+    if (m_data.rowsLeftOut > 0)
+        notes << u"Wykres pokazuje pierwsze %1 kategorii; pominięto %2 %3."_s.arg(m_data.categories.size())
+                     .arg(m_data.rowsLeftOut)
+                     .arg(CommonUtils::NounForCount(m_data.rowsLeftOut, u"wiersz"_s));
+    m_note->setText(notes.join(u' '));
     if (m_data.categories.isEmpty() && m_data.categoryTitle.isEmpty())
         return;
 

@@ -7,6 +7,7 @@
 #include "reports/widgets/TFormReportPreview.h"
 #include "reports/widgets/TFormReportStatus.h"
 
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -25,17 +26,30 @@ void toPrinterWithStatus(const TReportDocument& doc, const QString& printerName,
     ToPrinter(doc, printerName, &status);
 }
 
+QString fileTitle(const TReportDocument& doc)
+{
+    return doc.fileName.isEmpty() ? doc.jobTitle : doc.fileName;
+}
+
+/// Into the chosen PDF file, noted among the run's files once written.
+void toChosenPdf(const TReportDocument& doc, const QString& fileName, QWidget* parent, QSet<QString>* written)
+{
+    ToPdf(doc, fileName, parent);
+    if (written)
+        written->insert(QFileInfo(fileName).absoluteFilePath());
+}
+
 /// Printing or saving from the preview: the same dialog without the preview.
 /// A stop in "Status raportu" returns to the preview.
-void printFromPreview(const TReportDocument& doc, QWidget* parent)
+void printFromPreview(const TReportDocument& doc, QWidget* parent, QSet<QString>* written)
 {
     try {
-        TFormPrintOptions options(doc.jobTitle, false, parent);
+        TFormPrintOptions options(fileTitle(doc), false, parent, written);
         if (!options.Run())
             return;
         const TPrintChoice choice = options.Choice();
         if (choice.destination == TPrintChoice::Destination::File)
-            ToPdf(doc, choice.fileName, parent);
+            toChosenPdf(doc, choice.fileName, parent, written);
         else
             toPrinterWithStatus(doc, choice.printerName, parent);
     } catch (const TAbort&) {
@@ -66,24 +80,25 @@ void ToPdf(const TReportDocument& doc, const QString& fileName, QWidget* parent)
     TReportRenderer::WritePdf({doc}, fileName, &status);
 }
 
-void Output(const TReportDocument& doc, bool preview, QWidget* parent)
+void Output(const TReportDocument& doc, bool preview, QWidget* parent, QSet<QString>* written)
 {
     if (!preview) {
         toPrinterWithStatus(doc, {}, parent);
         return;
     }
-    TFormPrintOptions options(doc.jobTitle, true, parent);
+    TFormPrintOptions options(fileTitle(doc), true, parent, written);
     if (!options.Run())
         return;
     const TPrintChoice choice = options.Choice();
     switch (choice.destination) {
     case TPrintChoice::Destination::Preview: {
-        TFormReportPreview form(doc, &printFromPreview, parent);
+        TFormReportPreview form(
+            doc, [written](const TReportDocument& d, QWidget* p) { printFromPreview(d, p, written); }, parent);
         form.Run();
         break;
     }
     case TPrintChoice::Destination::File:
-        ToPdf(doc, choice.fileName, parent);
+        toChosenPdf(doc, choice.fileName, parent, written);
         break;
     case TPrintChoice::Destination::Printer:
         toPrinterWithStatus(doc, choice.printerName, parent);

@@ -3,6 +3,9 @@
 #include "reports/engine/TReportDocument.h"
 #include "reports/engine/TReportProgress.h"
 
+#include <QSet>
+#include <QString>
+
 class QWidget;
 
 /// Sends one laid-out report where the user wants it.
@@ -13,7 +16,9 @@ namespace TReportOutput {
 /// Without: straight to the default printer. Printing and writing the file
 /// show "Status raportu"; stopping it there throws TAbort and leaves no file
 /// and no print job. Errors are thrown (TError).
-void Output(const TReportDocument& doc, bool preview, QWidget* parent);
+/// `written` (may be null) gathers the PDF files of one run of reports (absolute
+/// paths): a later report of the run is never written over one of them.
+void Output(const TReportDocument& doc, bool preview, QWidget* parent, QSet<QString>* written = nullptr);
 /// To the named printer (the default one when empty); TError when the system
 /// has no printer or printing fails. progress (may be null) hears of every
 /// page; when it stops the run the job is aborted and TAbort goes on.

@@ -22,6 +22,8 @@ namespace {
 // Spans make a group header readable across the row; past this many groups
 // the view would slow down, and the text stays in the first column.
 constexpr int kMaxSpans = 2000;
+// The footer bar's padding on both sides of a sum, and a little air.
+constexpr int kFooterRoom = 12;
 
 } // namespace
 
@@ -89,7 +91,22 @@ void TReportResultGrid::resultChanged()
         m_view->setColumnHidden(c, false);
     m_view->clearSpans();
     m_view->resizeColumnsToContents();
+    fitFooter();
     m_footer->update();
+}
+
+void TReportResultGrid::fitFooter()
+{
+    // A column is at least as wide as its sum, or the footer cuts the number.
+    const QFontMetrics metrics = m_footer->fontMetrics();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QString sum = m_model->footerText(c);
+        if (sum.isEmpty())
+            continue;
+        const int wanted = metrics.horizontalAdvance(sum) + kFooterRoom;
+        if (m_view->columnWidth(c) < wanted)
+            m_view->setColumnWidth(c, wanted);
+    }
 }
 
 void TReportResultGrid::setColumnSelectionMode(bool on)

@@ -38,6 +38,8 @@ private:
     void headerClicked(int section);
     void toggleGroupAt(int row);
     void updateSpans();
+    /// Widens the columns whose sum is wider than their contents.
+    void fitFooter();
     void headerMenu(const QPoint& pos);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -42,6 +42,8 @@ private slots:
     void localBackupAndRestoreRoundTrip_data();
     void localBackupAndRestoreRoundTrip();
     void wrongPasswordChangesNothing();
+    void existingBackupIsReplacedOnlyWhenTheUserAgrees_data();
+    void existingBackupIsReplacedOnlyWhenTheUserAgrees();
     void decliningTheRestoreDoesNothing();
     void emptyFileIsRefused();
     void remoteBackupAndRestoreRoundTrip_data();
@@ -193,6 +195,53 @@ void TestFormBackup::localBackupAndRestoreRoundTrip()
         QStringList({u"Aktualne dane zostaną usunięte. Czy kontynuować?"_s,
             u"Odtworzono bazę z pliku. Zaleca się ponowne uruchomienie programu."_s}));
     QCOMPARE(Checksums(db), before);
+}
+
+void TestFormBackup::existingBackupIsReplacedOnlyWhenTheUserAgrees_data()
+{
+    QTest::addColumn<QString>("chosen"); // as typed in the save dialog
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("proposed name, no: kept, the dialog again") << u"Brenvik S_kopia.sql"_s << false;
+    QTest::newRow("proposed name, yes: replaced") << u"Brenvik S_kopia.sql"_s << true;
+    QTest::newRow("typed without the extension, no: kept") << u"Brenvik S_kopia"_s << false;
+}
+
+// An earlier backup under the chosen name is replaced only after the question;
+// "No" goes back to the save dialog, and cancelling it writes nothing.
+void TestFormBackup::existingBackupIsReplacedOnlyWhenTheUserAgrees()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, replace);
+    const QString path = dir.filePath(u"Brenvik S_kopia.sql"_s);
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    earlier.write("-- wcześniejsza kopia\n");
+    earlier.close();
+
+    TScriptedDialogs dialogs;
+    TScriptedFileDialogs files;
+    files.acceptNext(dir.filePath(chosen));
+    files.cancelNext();
+    dialogs.answerNext(replace ? TModalResult::Ok : TModalResult::Cancel);
+    dialogs.answerButton(2); // do not open the new backup
+    press(u"bBackup"_s);
+
+    QCOMPARE(dialogs.messages().value(0), u"Plik „Brenvik S_kopia.sql” już istnieje. Czy go zastąpić?"_s);
+    QCOMPARE(dialogs.at(0).footer, QDir::toNativeSeparators(dir.path()));
+    QCOMPARE(files.count(), replace ? 1 : 2);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QByteArray content = earlier.readAll();
+    earlier.close();
+    if (replace) {
+        QVERIFY(content != "-- wcześniejsza kopia\n");
+        QVERIFY(content.size() > 1000);
+        QCOMPARE(child<QLabel>(u"lLastBackupFileName"_s)->text(), path);
+    } else {
+        QCOMPARE(content, QByteArray("-- wcześniejsza kopia\n"));
+        QCOMPARE(files.at(1).fileName, chosen);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(child<QLabel>(u"lLastBackupFileName"_s)->text(), u"..."_s);
+    }
 }
 
 void TestFormBackup::wrongPasswordChangesNothing()

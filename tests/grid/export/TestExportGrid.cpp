@@ -77,7 +77,7 @@ private slots:
     void exportsAndOffersToOpen();
     void cancelAtTheOpenQuestionLeavesTheFile();
     void cancelledSaveDialogWritesNothing();
-    void existingFileIsOverwrittenWithoutAQuestion();
+    void existingFileIsReplacedOnlyAfterTheQuestion();
     void unwritableFolderThrowsBeforeTheQuestion();
     void formatOutOfRange();
     void withoutAFileDialogNothingHappens();
@@ -323,17 +323,30 @@ void TestExportGrid::cancelledSaveDialogWritesNothing()
     QVERIFY(m_dialogs->isEmpty());
 }
 
-void TestExportGrid::existingFileIsOverwrittenWithoutAQuestion()
+// An existing file (with the extension the export adds) is replaced only
+// after the question; "No" shows the save dialog again.
+void TestExportGrid::existingFileIsReplacedOnlyAfterTheQuestion()
 {
     const QString path = m_dir->filePath(u"wyniki.xls"_s);
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("stary plik");
     old.close();
+    const QString replace = u"Plik „wyniki.xls” już istnieje. Czy go zastąpić?"_s;
     m_files->acceptNext(m_dir->filePath(u"wyniki"_s), 3);
+    m_files->cancelNext();
+    m_dialogs->answerNext(TModalResult::Cancel);
+    QVERIFY(!ExportGrid(workers(), u"Brenvik S_Pracownicy_"_s, 3));
+    QCOMPARE(m_files->count(), 2);
+    QCOMPARE(head(path, 8), QByteArray("stary pl"));
+    QCOMPARE(m_dialogs->messages(), QStringList {replace});
+
+    m_dialogs->clear();
+    m_files->acceptNext(m_dir->filePath(u"wyniki"_s), 3);
+    m_dialogs->answerNext(TModalResult::Ok);
     QVERIFY(ExportGrid(workers(), u"Brenvik S_Pracownicy_"_s, 3));
     QCOMPARE(head(path, 8), signature(3));
-    QCOMPARE(m_dialogs->messages(), QStringList {kQuestion});
+    QCOMPARE(m_dialogs->messages(), QStringList({replace, kQuestion}));
 }
 
 void TestExportGrid::unwritableFolderThrowsBeforeTheQuestion()

@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QToolButton>
@@ -46,11 +47,15 @@ private slots:
     void zeroTimes();
     void typedRateIsWrittenOnce();
     void arrowStepsWriteEachValue();
+    void enterInTheOpenMenuSetsRatesAndClosesIt();
     void readOnlyOperatorChangesNothing();
 
 private:
     void openWindow();
     void clickNav(TDataGrid* grid, const char* name);
+    /// Opens "Funkcje" with the mouse, clicks into "Ustaw stawki na:" and types
+    /// `rate` over what the box holds, then Enter, as the clerk does.
+    void typeRateInTheMenu(const QString& rate);
     /// How many UPDATE statements reached Operation rows of the product since the last call.
     int operationUpdates();
 
@@ -332,6 +337,53 @@ void TestFormOperations::arrowStepsWriteEachValue()
         QTest::keyClick(box, Qt::Key_Up);
     QCOMPARE(operationUpdates(), 3 * 2);
     QCOMPARE(fx->my().Query(u"SELECT MAX(Rate) FROM Operation WHERE Product_ID = %d"_s, chair).toDouble(), 1.03);
+}
+
+void TestFormOperations::typeRateInTheMenu(const QString& rate)
+{
+    auto* functions = form->findChild<QMenu*>(u"mFunctions"_s);
+    QMenuBar* bar = form->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(functions->menuAction()).center());
+    QTRY_VERIFY(functions->isVisible());
+    TRateSpinBox* box = form->rateBox();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QTRY_VERIFY(box->hasFocus());
+    // The pointer then leaves the menu: no entry is active any more.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(functions, &leave);
+    QCOMPARE(functions->activeAction(), nullptr);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, rate);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// Enter in the rate box of the open "Funkcje" menu sets the rates and closes
+// the menu; a second Enter then runs no menu entry (no product is copied).
+// The same rate typed again for another product is applied to that product.
+void TestFormOperations::enterInTheOpenMenuSetsRatesAndClosesIt()
+{
+    TScriptedDialogs dialogs;
+    openWindow();
+    auto* functions = form->findChild<QMenu*>(u"mFunctions"_s);
+    typeRateInTheMenu(u"2,5"_s);
+    QTRY_VERIFY(!functions->isVisible());
+    QCOMPARE(fx->my().Query(u"SELECT GROUP_CONCAT(Rate) FROM Operation WHERE Product_ID = %d"_s, chair).toString(),
+        u"2.5,2.5"_s);
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : form.get(), Qt::Key_Return);
+    QCOMPARE(fx->count(u"Product"_s), 2);
+
+    // The table's row, then the same rate again.
+    TGridView* products = form->productsGrid()->view();
+    const QModelIndex second = products->model()->index(1, 1);
+    QTest::mouseClick(products->viewport(), Qt::LeftButton, {}, products->visualRect(second).center());
+    QCOMPARE(fx->dm->mtProduct->Value(u"ID"_s).toLongLong(), table);
+    QCOMPARE(form->rateBox()->value(), 2.5);
+    typeRateInTheMenu(u"2,5"_s);
+    QTRY_VERIFY(!functions->isVisible());
+    QCOMPARE(fx->my().Query(u"SELECT Rate FROM Operation WHERE Product_ID = %d"_s, table).toDouble(), 2.5);
+    QCOMPARE(fx->count(u"Product"_s), 2);
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.messages().join(u'|')));
 }
 
 void TestFormOperations::readOnlyOperatorChangesNothing()

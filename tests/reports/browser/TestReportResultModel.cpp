@@ -162,19 +162,29 @@ void TestReportResultModel::copiesAndChartTakeTheShownOrder()
         u"Pracownik\tWykonań\nNowak Anna\t3\nNowak Anna\t5\nKowalski Jan\t30\n"_s);
     QCOMPARE(TReportOutput::SelectionText(model, {0, 1, 3}, {{0, 3}, {2, 0}, {2, 3}}), u"\t3\nKowalski Jan\t30\n"_s);
 
-    // One marked column: categories and no series.
+    // One marked column: categories and no series; a repeated one is one point.
     TReportOutput::TChartData chart = TReportOutput::ChartData(model, {1}, 1000);
     QCOMPARE(chart.categoryTitle, u"Miesiąc"_s);
-    QCOMPARE(chart.categories, (QStringList {u"2013-06"_s, u"2013-05"_s, u"2013-05"_s}));
+    QCOMPARE(chart.categories, (QStringList {u"2013-06"_s, u"2013-05"_s}));
+    QCOMPARE(chart.rowsSummed, 1);
     QVERIFY(chart.series.isEmpty());
+    // A worker over several months: each worker once, with the sums of his
+    // rows, never another worker's values under his name.
     chart = TReportOutput::ChartData(model, {0, 3, 4}, 2);
-    QCOMPARE(chart.categories.size(), 2);
-    QCOMPARE(chart.rowsLeftOut, 1);
+    QCOMPARE(chart.categories, (QStringList {u"Nowak Anna"_s, u"Kowalski Jan"_s}));
+    QCOMPARE(chart.rowsSummed, 1);
+    QCOMPARE(chart.rowsLeftOut, 0);
     QCOMPARE(chart.series.size(), 2);
     QCOMPARE(chart.series.at(0).name, u"Wykonań"_s);
-    QCOMPARE(chart.series.at(0).values, (QList<double> {3, 5}));
+    QCOMPARE(chart.series.at(0).values, (QList<double> {3 + 5, 30}));
     // Times count in hours.
-    QCOMPARE(chart.series.at(1).values, (QList<double> {1, 0.5}));
+    QCOMPARE(chart.series.at(1).values, (QList<double> {1 + 0.5, 3}));
+    // The point limit counts categories; the rows of the others are left out.
+    chart = TReportOutput::ChartData(model, {0, 3}, 1);
+    QCOMPARE(chart.categories, QStringList {u"Nowak Anna"_s});
+    QCOMPARE(chart.series.at(0).values, QList<double> {8});
+    QCOMPARE(chart.rowsSummed, 1);
+    QCOMPARE(chart.rowsLeftOut, 1);
     QVERIFY(TReportOutput::ChartData(model, {}, 1000).categories.isEmpty());
     QCOMPARE(TReportOutput::PiePercentText(1, 4), u"25,0%"_s);
     QCOMPARE(TReportOutput::PiePercentText(0, 0), u"0,0%"_s);

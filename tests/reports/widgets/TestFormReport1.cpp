@@ -5,6 +5,7 @@
 
 #include "../ReportFixture.h"
 #include "ModalSteps.h"
+#include "PdfText.h"
 #include "ScriptedDialogs.h"
 
 #include "common/widgets/TFrameDateRangeSel.h"
@@ -14,12 +15,19 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -33,10 +41,11 @@ class TestFormReport1 : public QObject
     QList<TReportDocument> printed;
     QList<bool> previews;
 
-    /// Ticks the list's rows whose text contains one of names, by Space on each.
-    void tick(const QStringList& names)
+    /// Ticks the list's rows whose text contains one of names, by Space on each
+    /// (in `window`, by default the window of the tests).
+    void tick(const QStringList& names, TFormReport1* window = nullptr)
     {
-        QTableView* tv = form->FrameMultiSel()->tv();
+        QTableView* tv = (window ? window : form.get())->FrameMultiSel()->tv();
         QAbstractItemModel* model = tv->model();
         tv->setFocus();
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -246,6 +255,73 @@ private slots:
         run();
         QCOMPARE(dialogs.messages(), QStringList({u"Data końcowa znajduje się w przyszłości. Czy kontynuować?"_s}));
         QCOMPARE(printed.size(), yes ? 1 : 0);
+    }
+
+    // Two products to PDF files with the real "Opcje wydruku": each report
+    // proposes a name of its own (the product's symbol), and a name the run
+    // has written already is refused, so no report of the run replaces another.
+    void pdfFilesOfARunAreNamedApartAndNeverReplaced_data()
+    {
+        QTest::addColumn<bool>("keepProposed"); // else the second report is given the first one's file
+        QTest::newRow("names proposed") << true;
+        QTest::newRow("the first file again") << false;
+    }
+    void pdfFilesOfARunAreNamedApartAndNeverReplaced()
+    {
+        QFETCH(bool, keepProposed);
+        QTemporaryDir folder;
+        TScriptedDialogs dialogs;
+        TFormReport1 window(*f->dm);
+        window.Run(4);
+        window.SetPreview(true);
+        window.FrameDate()->setD1({2026, 6, 1});
+        window.FrameDate()->setD2({2026, 6, 30});
+        tick({u"Stół dębowy"_s, u"Krzesło"_s}, &window);
+
+        QStringList proposed, written;
+        int shown = 0;
+        // Types `path` as the file, as the clerk does, and presses Enter.
+        const auto chooseFile = [](QDialog* options, const QString& path) {
+            QTest::keyClick(options->findChild<QRadioButton*>(u"rbFile"_s), Qt::Key_Space);
+            auto* name = options->findChild<QLineEdit*>(u"eFileName"_s);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, path);
+            QTest::keyClick(name, Qt::Key_Return);
+        };
+        std::function<void(QDialog*)> answer = [&](QDialog* options) {
+            ++shown;
+            auto* name = options->findChild<QLineEdit*>(u"eFileName"_s);
+            proposed << QFileInfo(name->text()).fileName();
+            QString path = folder.filePath(proposed.last());
+            if (!keepProposed && shown == 2) {
+                // The first report's file: refused with a warning, the dialog stays.
+                chooseFile(options, written.first());
+                QVERIFY(options->isVisible());
+                path = folder.filePath(u"drugi.pdf"_s);
+            }
+            chooseFile(options, path);
+            QVERIFY(!options->isVisible());
+            written << path;
+            if (shown < 2)
+                WhenModal(u"FormPrintOptions"_s, answer);
+        };
+        WhenModal(u"FormPrintOptions"_s, answer);
+        window.bRunClick();
+
+        QCOMPARE(shown, 2);
+        QCOMPARE(proposed,
+            QStringList({u"Raport wykonania produktu_STD_2026-06-01_2026-06-30.pdf"_s,
+                u"Raport wykonania produktu_KRZ_2026-06-01_2026-06-30.pdf"_s}));
+        QCOMPARE(dialogs.messages(),
+            keepProposed ? QStringList()
+                         : QStringList {u"Plik „Raport wykonania produktu_STD_2026-06-01_2026-06-30.pdf” zapisano "
+                                        u"już w tym przebiegu raportów. Proszę podać inną nazwę pliku."_s});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+        const QString first = PdfText::Layout(written.at(0));
+        const QString second = PdfText::Layout(written.at(1));
+        QVERIFY2(first.contains(u"Stół dębowy"_s) && !first.contains(u"Krzesło"_s), qPrintable(first));
+        QVERIFY2(second.contains(u"Krzesło"_s) && !second.contains(u"Stół dębowy"_s), qPrintable(second));
     }
 
     void escapeCloses()

@@ -8,6 +8,7 @@
 #include "database/TMyConnection.h"
 #include "database/TUserData.h"
 #include "grid/export/ExportGrid.h"
+#include "grid/widgets/TGridFooterBar.h"
 #include "reports/browser/TReportResultModel.h"
 #include "reports/widgets/TFormReports.h"
 #include "reports/widgets/TReportChart.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBrush>
@@ -51,6 +53,7 @@ private slots:
     void exportProposesTheTitle();
     void unknownTypeGetsATextFieldAndAWarning();
     void chartFromMarkedColumns();
+    void footerSumsFitTheirColumns();
     void copyAndCodePanel();
     void groupFootersByKeyboard();
     void screenshot();
@@ -294,13 +297,23 @@ void TestFormReports::chartFromMarkedColumns()
     QVERIFY(bars);
     QCOMPARE(bars->count(), 1);
     QCOMPARE(bars->barSets().first()->label(), u"Wykonań"_s);
-    QCOMPARE(bars->barSets().first()->count(), 3);
+    // May comes twice (two workers): one bar with their sum, each bar under its
+    // own month, and the chart says so.
+    auto* months = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    QVERIFY(months);
+    QCOMPARE(months->categories(), (QStringList {u"2013-05"_s, u"2013-06"_s}));
+    QCOMPARE(bars->barSets().first()->count(), 2);
+    QCOMPARE(bars->barSets().first()->at(0), 30.0 + 5);
+    QCOMPARE(bars->barSets().first()->at(1), 3.0);
+    QCOMPARE(child<QLabel>(u"lChartNote"_s)->text(),
+        u"Wartości „Miesiąc” powtarzają się: wykres pokazuje ich sumy (3 wiersze, liczba kategorii: 2)."_s);
 
-    // A pie labels its slices with percentages.
+    // A pie labels its slices with percentages, one slice per month.
     m_form->Chart()->setDiagram(TReportChart::Diagram::Pie);
     auto* pie = qobject_cast<QPieSeries*>(chart->series().first());
     QVERIFY(pie);
-    QCOMPARE(pie->slices().first()->label(), u"78,9%"_s);
+    QCOMPARE(pie->count(), 2);
+    QCOMPARE(pie->slices().first()->label(), u"92,1%"_s);
 
     // No marked column: an empty chart.
     selectColumns->trigger();
@@ -320,6 +333,34 @@ void TestFormReports::chartFromMarkedColumns()
     files.cancelNext();
     child<QAction>(u"nSavePicture"_s)->trigger();
     QVERIFY(m_dialogs->isEmpty());
+}
+
+// Sums wider than every value of their column (and its caption) widen the
+// column: the footer shows them whole, never "5 999 9…".
+void TestFormReports::footerSumsFitTheirColumns()
+{
+    TMyConnection& c = m_db->connection();
+    c.execute(u"DROP PROCEDURE IF EXISTS RaportSzerokaSuma"_s);
+    c.execute(u"CREATE PROCEDURE RaportSzerokaSuma() COMMENT 'sumy szersze niż wartości' "
+              u"SELECT seq AS N, CAST(99999.99 AS DOUBLE) AS X FROM seq_1_to_60"_s);
+    c.execute(u"CALL CacheListReports()"_s);
+    m_form->Open();
+    selectReport(u"RaportSzerokaSuma"_s);
+    QTest::keyClick(child<QPushButton>(u"bRunReport"_s), Qt::Key_Space);
+    TReportResultModel* result = m_form->ResultModel();
+    QCOMPARE(result->rowCount(), 60);
+    QCOMPARE(result->footerText(0), u"1 830"_s);
+    QCOMPARE(result->footerText(1), u"5 999 999,40"_s);
+    auto* footer = child<TGridFooterBar>(u"tvResultFooter"_s);
+    QStringList shown;
+    for (const TGridFooterBar::TPlacedText& placed : footer->placedTexts())
+        shown << placed.text;
+    QCOMPARE(shown, (QStringList {u"1 830"_s, u"5 999 999,40"_s}));
+    for (int column : {0, 1})
+        QVERIFY(m_form->ResultGrid()->view()->columnWidth(column)
+            > footer->fontMetrics().horizontalAdvance(result->footerText(column)));
+    c.execute(u"DROP PROCEDURE RaportSzerokaSuma"_s);
+    c.execute(u"CALL CacheListReports()"_s);
 }
 
 void TestFormReports::copyAndCodePanel()

@@ -90,6 +90,22 @@ private slots:
         QVERIFY(pages.first().contains(u"Pracownik 3"_s));
     }
 
+    // The file proposed is the report's own name; one the run has written
+    // already gets a number, and is refused when typed.
+    void optionsProposeTheReportsFileButNoneTheRunWrote()
+    {
+        TReportDocument doc = report(1);
+        doc.fileName = u"Raport wykonania produktu_ST/D_2026-06-01_2026-06-30"_s;
+        const QString home
+            = QDir(QDir::homePath()).absoluteFilePath(u"Raport wykonania produktu_ST_D_2026-06-01_2026-06-30.pdf"_s);
+        const QSet<QString> none;
+        TFormPrintOptions fresh(doc.fileName, true, nullptr, &none);
+        QCOMPARE(fresh.findChild<QLineEdit*>(u"eFileName"_s)->text(), home);
+        const QSet<QString> written {home, home.chopped(4) + u" (2).pdf"_s};
+        TFormPrintOptions again(doc.fileName, true, nullptr, &written);
+        QCOMPARE(again.findChild<QLineEdit*>(u"eFileName"_s)->text(), home.chopped(4) + u" (3).pdf"_s);
+    }
+
     void previewPagesZoomsAndPrintsToFile()
     {
         const TReportDocument doc = report(150);

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,8 @@ private slots:
     void initTestCase();
     void pageIsA4WithEqualMargins();
     void rowsSumsAndPageNumbers();
+    void wideResultsTurnTheSheetAndCutNothing_data();
+    void wideResultsTurnTheSheetAndCutNothing();
 
 private:
     QString pdfText(const QString& path);
@@ -82,6 +85,63 @@ void TestReportPrint::rowsSumsAndPageNumbers()
     QCOMPARE(text.count(u"2014-"_s), 100);
     QVERIFY(text.contains(u"150,00"_s)); // 100 days of 1.50
     c.execute(u"DELETE FROM Work WHERE Date >= '2014-01-01'"_s);
+}
+
+void TestReportPrint::wideResultsTurnTheSheetAndCutNothing_data()
+{
+    QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("four columns fit a portrait sheet") << QList<int> {0, 1, 4, 9} << false;
+    QTest::newRow("all ten need a landscape sheet") << QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << true;
+    QTest::newRow("twenty need more: scaled down")
+        << QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << true;
+}
+
+// Monthly pay over ten columns: every caption and every sum is printed whole
+// (no "…", no letter lost), on a landscape sheet where portrait is too narrow.
+// BRENVIK_KEEP_TEST_FILES=1 keeps the PDFs to look at.
+void TestReportPrint::wideResultsTurnTheSheetAndCutNothing()
+{
+    QFETCH(QList<int>, columns);
+    QFETCH(bool, landscape);
+    TMyConnection& c = m_db->connection();
+    // Day wages large enough for sums wider than any of their cells.
+    c.execute(u"INSERT INTO Work (Date, Worker_ID, State, Time, Quantity, Value) VALUES "
+              u"('2013-05-20', 1, 'D', '08:00:00', 0, 27750.50), ('2013-05-21', 1, 'D', '08:00:00', 0, 27750.50),"
+              u"('2013-05-22', 2, 'U', '08:00:00', 0, 0), ('2013-05-23', 2, 'C', '08:00:00', 0, 0)"_s);
+    TReportResultModel model;
+    model.setResult(TReportCatalog(c).Run(u"CALL RaportPlacMiesieczne(:d1,:d2)"_s,
+                        {{u"d1"_s, QDate(2013, 5, 1)}, {u"d2"_s, QDate(2013, 6, 30)}}),
+        true);
+    c.execute(u"DELETE FROM Work WHERE State <> 'P'"_s);
+    QCOMPARE(model.columnCount(), 10);
+    QCOMPARE(model.footerText(9), u"55 553,50"_s);
+
+    if (!qEnvironmentVariableIsEmpty("BRENVIK_KEEP_TEST_FILES"))
+        m_dir.setAutoRemove(false);
+    const QString path = m_dir.filePath(u"szeroki%1.pdf"_s.arg(columns.size()));
+    const QString title = u"RaportPlacMiesieczne: płace pracowników w kolejnych miesiącach"_s;
+    {
+        QPdfWriter pdf(path);
+        TReportPrint::SetUpPage(pdf, model, columns);
+        QCOMPARE(pdf.pageLayout().orientation(), landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QCOMPARE(pdf.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(12.7, 12.7, 12.7, 12.7));
+        QCOMPARE(TReportPrint::Print(pdf, model, columns, title), 1);
+    }
+    const QString text = pdfText(path);
+    QVERIFY2(!text.contains(u"…"_s), qPrintable(text));
+    // The title whole, though wrapped where it would reach the date of printing.
+    QString flat = text;
+    flat.remove(QRegularExpression(u"\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"_s));
+    QVERIFY2(flat.simplified().contains(title), qPrintable(text));
+    for (int column : columns) {
+        const QString caption = model.headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(text.contains(caption), qPrintable(caption + u"\n"_s + text));
+        QVERIFY2(text.contains(model.footerText(column)), qPrintable(model.footerText(column) + u"\n"_s + text));
+    }
+    QVERIFY(text.contains(u"Kowalski Jan"_s));
+    // The title and the date of printing do not run into each other.
+    QVERIFY2(text.contains(QDate::currentDate().toString(u"yyyy-MM-dd"_s)), qPrintable(text));
 }
 
 QTEST_MAIN(TestReportPrint)
