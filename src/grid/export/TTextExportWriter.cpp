@@ -17,20 +17,6 @@ QString flat(const QString& text)
     return out;
 }
 
-/// A text a spreadsheet would take for a formula when it opens the file
-/// ("=1+1", "+48…", "-x", "@SUM(…)") gets an apostrophe in front, the mark
-/// spreadsheets know for "this is text". Numbers are not texts and stay as
-/// they are.
-QString guarded(const TExportColumn& column, const QVariant& value, const QString& text)
-{
-    if (text.isEmpty() || TExportTable::CellOf(column, value) != TExportCell::Text)
-        return text;
-    const QChar first = text.at(0);
-    if (first == u'=' || first == u'+' || first == u'-' || first == u'@')
-        return u'\'' + text;
-    return text;
-}
-
 struct TLayout
 {
     QList<int> widths;
@@ -70,7 +56,7 @@ void TTextExportWriter::Write(const TExportTable& table, QIODevice& device)
     table.forEachRow([&](const QList<QVariant>& row) {
         cells.clear();
         for (qsizetype c = 0; c < columns.size(); ++c)
-            cells << guarded(columns.at(c), row.at(c), flat(TExportTable::DisplayText(columns.at(c), row.at(c))));
+            cells << flat(TExportTable::DisplayText(columns.at(c), row.at(c)));
         out << layout.line(cells);
     });
     out.finish();

@@ -23,7 +23,7 @@ private slots:
     void initTestCase();
     void cellsKeepTheirTypes_data();
     void cellsKeepTheirTypes();
-    void textFileMarksFormulaLikeTexts();
+    void textFileKeepsTextsAsTheyAre();
 
 private:
     static TExportTable table();
@@ -141,16 +141,17 @@ void TestExportInSpreadsheet::cellsKeepTheirTypes()
         QCOMPARE(early.at(1).toString(), u"1899-12-30 06:30:00"_s);
 }
 
-void TestExportInSpreadsheet::textFileMarksFormulaLikeTexts()
+void TestExportInSpreadsheet::textFileKeepsTextsAsTheyAre()
 {
+    // A text file is read as text (it opens in a text editor or a word
+    // processor, never as formulas): "=1+1" stays "=1+1", with no mark added.
     const QString path = m_dir.filePath(u"tekst.txt"_s);
     ExportTableToFile(table(), path, TExportFormat::Text);
     const QStringList lines = ExportedTextLines(path);
     QCOMPARE(lines.size(), 4);
-    QVERIFY2(lines.at(1).startsWith(u"'=1+1 "_s), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).startsWith(u"=1+1 "_s), qPrintable(lines.at(1)));
     QVERIFY2(lines.at(2).startsWith(u"00123 "_s), qPrintable(lines.at(2)));
-    QVERIFY2(lines.at(3).startsWith(u"'@SUM(1;2) "_s), qPrintable(lines.at(3)));
-    // A negative number is a number, not a formula-like text.
+    QVERIFY2(lines.at(3).startsWith(u"@SUM(1;2) "_s), qPrintable(lines.at(3)));
     QVERIFY2(lines.at(2).contains(u" -5 "_s), qPrintable(lines.at(2)));
 }
 
