@@ -165,8 +165,9 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
     // A changed byte of an encrypted file garbles a whole block, which may open
     // a quote or hide the last line: the file is damaged, not cut short.
     if (reader.EndedInsideStatement())
-        throw TError(key.encrypted ? u"Plik kopii jest uszkodzony."_s
-                                   : u"Plik kopii jest niepełny: kończy się w połowie polecenia (wiersz %1)."_s.arg(line),
+        throw TError(key.encrypted
+                ? u"Plik kopii jest uszkodzony."_s
+                : u"Plik kopii jest niepełny: kończy się w połowie polecenia (wiersz %1)."_s.arg(line),
             unchanged);
     const qsizetype last = tail.lastIndexOf("-- Dump completed");
     const qsizetype sum = tail.indexOf(", SHA-256 ", last);
@@ -180,7 +181,8 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
     if (contents.tables.isEmpty())
         throw TError(u"Plik nie jest kopią bazy danych."_s, unchanged);
     if (fromDumpTool && !reader.Completed())
-        throw TError(key.encrypted ? u"Plik kopii jest uszkodzony."_s : u"Plik kopii jest niepełny: brak jego zakończenia."_s,
+        throw TError(
+            key.encrypted ? u"Plik kopii jest uszkodzony."_s : u"Plik kopii jest niepełny: brak jego zakończenia."_s,
             u"Baza danych nie została zmieniona."_s);
     for (const QByteArray& name : dropped)
         if (!created.contains(name))
