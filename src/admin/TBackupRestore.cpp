@@ -177,8 +177,13 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
             throw TBackupInput::Undecryptable();
         throw TError(u"Plik nie jest kopią bazy danych."_s, unchanged);
     }
+    // A changed byte of an encrypted file garbles a whole block, which may open
+    // a quote or hide the last line: the file is damaged, not cut short.
     if (reader.EndedInsideStatement())
-        throw TError(u"Plik kopii jest niepełny: kończy się w połowie polecenia (wiersz %1)."_s.arg(line), unchanged);
+        throw TError(key.encrypted
+                ? u"Plik kopii jest uszkodzony."_s
+                : u"Plik kopii jest niepełny: kończy się w połowie polecenia (wiersz %1)."_s.arg(line),
+            unchanged);
     const qsizetype last = tail.lastIndexOf("-- Dump completed");
     const qsizetype sum = tail.indexOf(", SHA-256 ", last);
     if (last >= 0 && sum >= 0) {
@@ -191,7 +196,9 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
     if (contents.tables.isEmpty())
         throw TError(u"Plik nie jest kopią bazy danych."_s, unchanged);
     if (fromDumpTool && !reader.Completed())
-        throw TError(u"Plik kopii jest niepełny: brak jego zakończenia."_s, u"Baza danych nie została zmieniona."_s);
+        throw TError(
+            key.encrypted ? u"Plik kopii jest uszkodzony."_s : u"Plik kopii jest niepełny: brak jego zakończenia."_s,
+            u"Baza danych nie została zmieniona."_s);
     for (const QByteArray& name : dropped)
         if (!created.contains(name))
             throw TError(u"Plik usuwa tabelę %1, której nie odtwarza."_s.arg(Cp1250::decode(name)),

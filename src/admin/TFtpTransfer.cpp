@@ -1,5 +1,8 @@
 #include "admin/TFtpTransfer.h"
 
+#include "admin/TCurl.h"
+
+#include <QDeadlineTimer>
 #include <QIODevice>
 #include <QSaveFile>
 #include <QUrl>
@@ -20,7 +23,7 @@ struct TListDeleter
 {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-using TCurl = std::unique_ptr<CURL, TCurlDeleter>;
+using TEasy = std::unique_ptr<CURL, TCurlDeleter>;
 using TList = std::unique_ptr<curl_slist, TListDeleter>;
 
 struct TTransferState
@@ -65,29 +68,13 @@ int ProgressCallback(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_
     return 0;
 }
 
-// "Błąd: " and the kind of failure, as the error dialog shows it.
-QString Describe(CURLcode code, const char* detail)
+// "Błąd: " and the kind of failure, as the error dialog shows it, with the
+// server's last answer when it refused something.
+QString Describe(CURLcode code, long serverAnswer)
 {
-    QString kind;
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        kind = u"nieznany serwer"_s;
-        break;
-    case CURLE_COULDNT_CONNECT:
-        kind = u"serwer nie odpowiada"_s;
-        break;
-    case CURLE_LOGIN_DENIED:
-        kind = u"serwer odrzucił użytkownika lub hasło"_s;
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        kind = u"przekroczony czas oczekiwania"_s;
-        break;
-    default:
-        kind = QString::fromUtf8(curl_easy_strerror(code));
-    }
-    QString text = u"Błąd: "_s + kind;
-    if (detail && *detail)
-        text += u" ("_s + QString::fromUtf8(detail) + u")"_s;
+    QString text = u"Błąd: "_s + TCurl::ErrorText(code);
+    if (serverAnswer >= 400)
+        text += u" (odpowiedź serwera %1)"_s.arg(serverAnswer);
     return text;
 }
 
@@ -113,8 +100,9 @@ namespace {
 class TSession
 {
 public:
-    TSession(const TFtpSettings& settings, int connectTimeout)
+    TSession(const TFtpSettings& settings, const TFtpTransfer::TLimits& limits)
         : m_curl(curl_easy_init())
+        , m_deadline(std::chrono::seconds(limits.totalSeconds))
     {
         const int port = settings.Port();
         if (!m_curl)
@@ -128,16 +116,21 @@ public:
         m_dir = QString::fromLatin1(QUrl::toPercentEncoding(dir, "/"));
         m_user = settings.user.toUtf8();
         m_password = settings.password.toUtf8();
-        curl_easy_setopt(m_curl.get(), CURLOPT_USERNAME, m_user.constData());
-        curl_easy_setopt(m_curl.get(), CURLOPT_PASSWORD, m_password.constData());
-        curl_easy_setopt(m_curl.get(), CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
-        curl_easy_setopt(m_curl.get(), CURLOPT_PROXY, "");
-        curl_easy_setopt(m_curl.get(), CURLOPT_FTPPORT, "-");
-        curl_easy_setopt(m_curl.get(), CURLOPT_TRANSFERTEXT, 0L);
-        curl_easy_setopt(m_curl.get(), CURLOPT_CONNECTTIMEOUT, long(connectTimeout));
-        curl_easy_setopt(m_curl.get(), CURLOPT_ACCEPTTIMEOUT_MS, long(connectTimeout) * 1000);
-        curl_easy_setopt(m_curl.get(), CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_curl.get(), CURLOPT_ERRORBUFFER, m_error);
+        CURL* curl = m_curl.get();
+        curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.constData());
+        curl_easy_setopt(curl, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(limits.connectSeconds));
+        curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, long(limits.connectSeconds) * 1000);
+        // A server that stops answering or stops moving data ends the
+        // transfer with a timeout instead of holding it for ever.
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(limits.stallSeconds));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(limits.stallSeconds));
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     }
 
     CURL* get() const { return m_curl.get(); }
@@ -149,43 +142,68 @@ public:
     // Connect and log in: the first part of every operation.
     void Connect()
     {
-        m_error[0] = '\0';
         curl_easy_setopt(m_curl.get(), CURLOPT_URL, (m_base.toUtf8()).constData());
         curl_easy_setopt(m_curl.get(), CURLOPT_NOBODY, 1L);
-        const CURLcode code = curl_easy_perform(m_curl.get());
+        const CURLcode code = Perform();
         curl_easy_setopt(m_curl.get(), CURLOPT_NOBODY, 0L);
         if (code != CURLE_OK)
-            throw TFtpConnectError(Describe(code, m_error));
+            throw TFtpConnectError(Describe(code, Answer()));
     }
 
+    // Into the configured folder, on the connection Connect made.
+    void ChangeFolder()
+    {
+        curl_easy_setopt(m_curl.get(), CURLOPT_URL, Url().constData());
+        curl_easy_setopt(m_curl.get(), CURLOPT_NOBODY, 1L);
+        const CURLcode code = Perform();
+        curl_easy_setopt(m_curl.get(), CURLOPT_NOBODY, 0L);
+        if (code != CURLE_OK)
+            Fail(code);
+    }
+
+    /// One step of the operation, within what is left of its total time.
     CURLcode Perform()
     {
-        m_error[0] = '\0';
-        return curl_easy_perform(m_curl.get());
+        const qint64 left = m_deadline.remainingTime();
+        if (left == 0)
+            return CURLE_OPERATION_TIMEDOUT;
+        curl_easy_setopt(m_curl.get(), CURLOPT_TIMEOUT_MS, long(left < 0 ? 0 : left));
+        return m_multi.Perform(m_curl.get());
     }
-    [[noreturn]] void Fail(CURLcode code) const { throw TError(Describe(code, m_error)); }
+    [[noreturn]] void Fail(CURLcode code) const { throw TError(Describe(code, Answer())); }
 
 private:
-    TCurl m_curl;
+    long Answer() const
+    {
+        long answer = 0;
+        curl_easy_getinfo(m_curl.get(), CURLINFO_RESPONSE_CODE, &answer);
+        return answer;
+    }
+
+    TCurl m_multi;
+    TEasy m_curl;
+    QDeadlineTimer m_deadline;
     QString m_base;
     QString m_dir;
     QByteArray m_user;
     QByteArray m_password;
-    char m_error[CURL_ERROR_SIZE] = {};
 };
 
 } // namespace
 
 void TFtpTransfer::Check()
 {
-    TSession session(m_settings, m_connectTimeout);
+    TSession session(m_settings, m_limits);
     session.Connect();
 }
 
 TFtpTransfer::TResult TFtpTransfer::Upload(const QString& remoteName, QIODevice& source, const TProgressFN& progress)
 {
-    TSession session(m_settings, m_connectTimeout);
+    TSession session(m_settings, m_limits);
     session.Connect();
+    stage(TStage::ChangingFolder);
+    session.ChangeFolder();
+    stage(TStage::Transferring);
 
     const QString temporary = remoteName + u".part"_s;
     TTransferState state {&source, &progress, true, source.size() - source.pos(), false, false};
@@ -212,7 +230,7 @@ TFtpTransfer::TResult TFtpTransfer::Upload(const QString& remoteName, QIODevice&
 
     // Leave no half file behind; the old target was never touched.
     TFtpTransfer cleanup(m_settings);
-    cleanup.SetConnectTimeout(m_connectTimeout);
+    cleanup.m_limits = m_limits;
     try {
         cleanup.Delete(temporary);
     } catch (const TError&) {
@@ -226,8 +244,11 @@ TFtpTransfer::TResult TFtpTransfer::Upload(const QString& remoteName, QIODevice&
 TFtpTransfer::TResult TFtpTransfer::Download(
     const QString& remoteName, const QString& localPath, const TProgressFN& progress)
 {
-    TSession session(m_settings, m_connectTimeout);
+    TSession session(m_settings, m_limits);
     session.Connect();
+    stage(TStage::ChangingFolder);
+    session.ChangeFolder();
+    stage(TStage::Transferring);
 
     QSaveFile target(localPath);
     if (!target.open(QIODevice::WriteOnly))
@@ -256,8 +277,11 @@ TFtpTransfer::TResult TFtpTransfer::Download(
 
 void TFtpTransfer::Delete(const QString& remoteName)
 {
-    TSession session(m_settings, m_connectTimeout);
+    TSession session(m_settings, m_limits);
     session.Connect();
+    stage(TStage::ChangingFolder);
+    session.ChangeFolder();
+    stage(TStage::Transferring);
     const QByteArray command = "DELE " + remoteName.toUtf8();
     TList quote(curl_slist_append(nullptr, command.constData()));
     CURL* curl = session.get();
@@ -270,6 +294,12 @@ void TFtpTransfer::Delete(const QString& remoteName)
     curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
     if (code != CURLE_OK)
         session.Fail(code);
+}
+
+void TFtpTransfer::stage(TStage reached) const
+{
+    if (m_stageHandler)
+        m_stageHandler(reached);
 }
 
 QString TFtpTransfer::FormatCount(qint64 bytes)

@@ -5,8 +5,21 @@
 
 #include <functional>
 
-/// One HTTP(S) GET over libcurl, synchronous. The body goes to a sink chunk by
-/// chunk; the sink returns false to stop the transfer (a write failure).
+/// The time limits of one request.
+struct THttpLimits
+{
+    int connectSeconds = 15;
+    int totalSeconds = 60; ///< the whole request, redirects included
+    int lowSpeedBytes = 1; ///< per second, on average over lowSpeedSeconds
+    int lowSpeedSeconds = 30;
+};
+
+/// One HTTP(S) GET over libcurl. Synchronous, but the program's events are
+/// handled while it waits, so the windows do not freeze. The body goes to a
+/// sink chunk by chunk; the sink returns false to stop the transfer (a write
+/// failure). Every request has a total time limit and gives up on a server
+/// that sends too slowly. A redirect is followed only to https on the same
+/// server; any other is refused.
 class THttpGet
 {
 public:
@@ -19,7 +32,7 @@ public:
     {
         None,
         Network, ///< no connection, a timeout, a transfer cut short
-        Http, ///< the server answered with an error status
+        Http, ///< the server answered with an error status or a refused redirect
         TooBig, ///< more than the allowed size
         Write, ///< the sink refused the data
     };
@@ -27,13 +40,20 @@ public:
     struct TResult
     {
         TFailure failure = TFailure::None;
-        QString message; ///< the failure's own text (the status line for Http)
+        QString message; ///< the failure's own text, Polish (the status line for an error status)
+        bool timedOut = false; ///< a Network failure: a time limit was reached
         bool ok() const { return failure == TFailure::None; }
     };
 
+    using TLimits = THttpLimits;
+
     /// maxSize < 0: no limit.
     static TResult Get(const QString& address, const TSink& sink, qint64 maxSize = -1, const TBegin& begin = {},
-        const TProgress& progress = {});
+        const TProgress& progress = {}, const TLimits& limits = {});
     /// The whole body in memory, at most maxSize bytes.
-    static TResult GetBytes(const QString& address, QByteArray& body, qint64 maxSize);
+    static TResult GetBytes(const QString& address, QByteArray& body, qint64 maxSize, const TLimits& limits = {});
+
+    /// Whether a redirect from one address to another is followed: only to
+    /// https on the same server.
+    static bool RedirectAllowed(const QString& from, const QString& to);
 };

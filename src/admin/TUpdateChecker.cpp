@@ -83,11 +83,11 @@ QString TUpdateChecker::FetchText(const QString& address, bool singleByte)
 {
     TBusyCursor busy;
     QByteArray body;
-    const THttpGet::TResult r = THttpGet::GetBytes(address, body, kMaxTextSize);
+    const THttpGet::TResult r = THttpGet::GetBytes(address, body, kMaxTextSize, m_textLimits);
     if (!r.ok()) {
         if (!SilentMode) {
             if (r.failure == THttpGet::TFailure::Network)
-                ShowDialogKind(kNetworkProblem, DialogKind::Error);
+                ShowDialogKind(kNetworkProblem, DialogKind::Error, r.message);
             else
                 ShowDialogKind(r.message, DialogKind::Error);
         }
@@ -100,7 +100,7 @@ bool TUpdateChecker::UrlExists(const QString& address)
 {
     TBusyCursor busy;
     QByteArray body;
-    return THttpGet::GetBytes(address, body, kMaxTextSize).ok();
+    return THttpGet::GetBytes(address, body, kMaxTextSize, m_textLimits).ok();
 }
 
 bool TUpdateChecker::Download(const QString& address, const QString& localFile)
@@ -123,7 +123,8 @@ bool TUpdateChecker::Download(const QString& address, const QString& localFile)
         [this](qint64 received, qint64) {
             if (FeedbackCont)
                 FeedbackCont(received, Max);
-        });
+        },
+        m_installerLimits);
     if (FeedbackProc)
         FeedbackProc(QString());
     if (!r.ok()) {
@@ -143,7 +144,7 @@ bool TUpdateChecker::Download(const QString& address, const QString& localFile)
 void TUpdateChecker::VerifyDigest(const QString& address, const QString& localFile)
 {
     QByteArray published;
-    const THttpGet::TResult r = THttpGet::GetBytes(address, published, 4096);
+    const THttpGet::TResult r = THttpGet::GetBytes(address, published, 4096, m_textLimits);
     // "hex" or "hex  name", as sha256sum writes it.
     const QString expected = QString::fromLatin1(published).trimmed().section(QRegularExpression(u"\\s+"_s), 0, 0);
     QFile file(localFile);
@@ -161,7 +162,14 @@ void TUpdateChecker::VerifyDigest(const QString& address, const QString& localFi
 
 void TUpdateChecker::StartInstaller()
 {
-    OpenTarget(LocalFile());
+    // Ending the program when nothing was started would leave the user with
+    // no program running and nothing installed.
+    if (!OpenTarget(LocalFile())) {
+        OpenLocalFolder();
+        throw TError(u"Nie można uruchomić pobranego instalatora aktualizacji."_s,
+            u"System nie potrafi otworzyć pliku %1. Otwarto folder, w którym go zapisano: proszę uruchomić "
+            u"instalator samodzielnie."_s.arg(QDir::toNativeSeparators(LocalFile())));
+    }
     Terminate();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/THttpGet.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,7 +23,8 @@ enum class TActionAfter
 /// Asks the update folder of the maker's web server for the newest version,
 /// downloads its installer and starts it. One checker serves one click: made,
 /// used once, dropped; every request opens its own HTTP connection (libcurl)
-/// and runs synchronously.
+/// and runs synchronously, the program's events handled meanwhile, within a
+/// time limit.
 ///
 /// The update folder holds "current.txt" (the newest version), the installer,
 /// the installer's SHA-256 digest in "<installer>.sha256" (64 hex digits, as
@@ -62,10 +65,19 @@ public:
     TUpdateResult Check(const QString& localVersion);
     /// Check, and for urWasOld download the installer and do ActionAfter. A
     /// failed download or an installer whose digest does not match throws TError
-    /// and starts nothing (the folder is opened to show the refused file).
+    /// and starts nothing (the folder is opened to show the refused file). So
+    /// does an installer the desktop cannot start: the program then goes on.
     TUpdateResult Run(const QString& localVersion);
     /// The interactive update with its questions; returns true.
     bool Auto(const QString& localVersion);
+
+    /// Time limits of the requests for short texts and of the installer's
+    /// download (tests shorten them).
+    void SetTimeLimits(const THttpGet::TLimits& texts, const THttpGet::TLimits& installer)
+    {
+        m_textLimits = texts;
+        m_installerLimits = installer;
+    }
 
     /// Where Run saves the installer.
     QString LocalFile() const { return LocalFolder + FileName; }
@@ -83,4 +95,8 @@ private:
     void StartInstaller();
     void OpenLocalFolder();
     void ShowChanges();
+
+    THttpGet::TLimits m_textLimits;
+    /// An installer is big: a minute below a kilobyte a second is a stall.
+    THttpGet::TLimits m_installerLimits {15, 60 * 60, 1024, 60};
 };

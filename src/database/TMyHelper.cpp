@@ -10,6 +10,7 @@
 #include "database/TMyConnection.h"
 #include "database/TRights.h"
 #include "database/TSqlScriptRunner.h"
+#include "database/TSqlTokens.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -99,20 +100,24 @@ void TMyHelper::RequireWrite() const
 
 bool TMyHelper::ChangesData(const QString& statement)
 {
-    // Comments and opening brackets may come first; an executable comment
-    // ("/*!") is not skipped, so such a statement counts as changing data.
-    static const QRegularExpression head(QStringLiteral(
-        R"(^(?:\s+|--[^\n]*(?:\n|$)|#[^\n]*(?:\n|$)|/\*(?![!+])[\s\S]*?\*/|\()*([A-Za-z]+)(?:\s+`?([A-Za-z0-9_$]+))?)"));
-    const QRegularExpressionMatch match = head.match(statement);
-    if (!match.hasMatch())
-        return true;
-    const QString word = match.captured(1).toUpper();
     static const QStringList reading {QStringLiteral("SELECT"), QStringLiteral("SHOW"), QStringLiteral("DESCRIBE"),
         QStringLiteral("DESC"), QStringLiteral("EXPLAIN"), QStringLiteral("WITH"), QStringLiteral("VALUES"),
         QStringLiteral("USE"), QStringLiteral("HELP")};
-    if (word == QStringLiteral("CALL"))
-        return !match.captured(2).startsWith(QStringLiteral("Raport"), Qt::CaseInsensitive);
-    return !reading.contains(word);
+    // Code in an executable comment may switch the read-only session back to
+    // writing ("SET SESSION tx_read_only=0"), so such a statement counts as a
+    // change, as does anything the server may read otherwise than we do.
+    for (const TSqlTokens& tokens : TSqlTokens::Readings(statement)) {
+        if (!tokens.Plain() || tokens.WritesFile())
+            return true;
+        const QString word = tokens.FirstWord();
+        if (word == QStringLiteral("CALL")) {
+            if (!tokens.AfterFirstWord().startsWith(QStringLiteral("Raport"), Qt::CaseInsensitive))
+                return true;
+        } else if (!reading.contains(word)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TMyHelper::passGate(const QString& statement) const

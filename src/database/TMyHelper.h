@@ -69,8 +69,10 @@ public:
     /// Throws TError "Brak uprawnień do zmiany danych." for an operator without
     /// the write right; for callers whose statement writes in a way the gate cannot see.
     void RequireWrite() const;
-    /// Whether a statement changes data: its first word, and for CALL whether
-    /// the procedure is one of the reports ("Raport…"), which only read.
+    /// Whether a statement changes data: its first word as the server reads it,
+    /// and for CALL whether the procedure is one of the reports ("Raport…"),
+    /// which only read. A statement with code in an executable comment, one
+    /// the server may read otherwise, or one writing a file counts as a change.
     static bool ChangesData(const QString& statement);
 
     /// Fills a format the way the system's format function does, with a dot as

@@ -54,6 +54,10 @@ private slots:
     void stoppedDownloadKeepsTheOldLocalFile();
     void failedUploadLeavesNoTemporaryFile();
     void deleteRemovesTheFileOfTheFolderOnly();
+    void stalledTransferEndsWithATimeout_data();
+    void stalledTransferEndsWithATimeout();
+    void slowTransferEndsAtTheTotalLimit();
+    void stagesFollowConnecting();
 
 private:
     QTemporaryDir local;
@@ -263,6 +267,109 @@ void TestFtpTransfer::stoppedDownloadKeepsTheOldLocalFile()
     QCOMPARE(result, TFtpTransfer::TResult::Aborted);
     QCOMPARE(ReadAll(target), QByteArray("stara kopia"));
     QCOMPARE(QDir(local.path()).entryList({u"stary*"_s}, QDir::Files), QStringList {u"stary.dat"_s});
+}
+
+void TestFtpTransfer::stalledTransferEndsWithATimeout_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::newRow("upload") << true;
+    QTest::newRow("download") << false;
+}
+
+// A server that stops moving data in the middle of a transfer, its connection
+// open: the transfer gives up with the timeout error and replaces nothing.
+void TestFtpTransfer::stalledTransferEndsWithATimeout()
+{
+    QFETCH(bool, upload);
+    const auto server = TestFtpServer::Stalling();
+    QVERIFY(server->isRunning());
+    const QByteArray old = Content(1000);
+    const QString remote = server->folder() + u"/backup.dat"_s;
+    QFile file(remote);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(upload ? old : Content(1024 * 1024));
+    file.close();
+    const QString target = local.filePath(u"stara.dat"_s);
+    QFile existing(target);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("stara kopia");
+    existing.close();
+
+    TFtpTransfer ftp(server->settings());
+    ftp.SetTimeLimits(2, 600);
+    try {
+        if (upload) {
+            // More than the loopback's buffers hold, so the sender has to wait.
+            QBuffer source;
+            source.setData(Content(48 * 1024 * 1024));
+            source.open(QIODevice::ReadOnly);
+            ftp.Upload(u"backup.dat"_s, source);
+        } else {
+            ftp.Download(u"backup.dat"_s, target);
+        }
+        QFAIL("the stalled transfer ended without an error");
+    } catch (const TFtpConnectError&) {
+        QFAIL("connecting had worked");
+    } catch (const TError& e) {
+        QCOMPARE(e.message(), u"Błąd: przekroczony czas oczekiwania"_s);
+    }
+    if (upload)
+        QCOMPARE(ReadAll(remote), old);
+    else
+        QCOMPARE(ReadAll(target), QByteArray("stara kopia"));
+}
+
+// Data that keeps moving, too slowly to end within the total limit.
+void TestFtpTransfer::slowTransferEndsAtTheTotalLimit()
+{
+    TestFtpServer server(64 * 1024);
+    QFile remote(server.folder() + u"/backup.dat"_s);
+    QVERIFY(remote.open(QIODevice::WriteOnly));
+    remote.write(Content(16 * 1024 * 1024));
+    remote.close();
+    TFtpTransfer ftp(server.settings());
+    ftp.SetTimeLimits(600, 3);
+    qint64 moved = 0;
+    try {
+        ftp.Download(u"backup.dat"_s, local.filePath(u"wolny.dat"_s), [&moved](qint64 done, qint64) {
+            moved = done;
+            return true;
+        });
+        QFAIL("the slow transfer ended without an error");
+    } catch (const TError& e) {
+        QCOMPARE(e.message(), u"Błąd: przekroczony czas oczekiwania"_s);
+    }
+    QVERIFY(moved > 0);
+    QVERIFY(!QFile::exists(local.filePath(u"wolny.dat"_s)));
+}
+
+// After logging in the transfer changes into the folder, then transfers; an
+// unknown folder fails at the change, in Polish.
+void TestFtpTransfer::stagesFollowConnecting()
+{
+    TestFtpServer server;
+    QFile remote(server.folder() + u"/backup.dat"_s);
+    QVERIFY(remote.open(QIODevice::WriteOnly));
+    remote.write("kopia");
+    remote.close();
+    TFtpTransfer ftp(server.settings());
+    QList<TFtpTransfer::TStage> stages;
+    ftp.SetStageHandler([&stages](TFtpTransfer::TStage stage) { stages << stage; });
+    QCOMPARE(ftp.Download(u"backup.dat"_s, local.filePath(u"etapy.dat"_s)), TFtpTransfer::TResult::Done);
+    QCOMPARE(stages, (QList {TFtpTransfer::TStage::ChangingFolder, TFtpTransfer::TStage::Transferring}));
+
+    TFtpSettings settings = server.settings();
+    settings.dir = u"nie_ma_takiego"_s;
+    TFtpTransfer lost(settings);
+    stages.clear();
+    lost.SetStageHandler([&stages](TFtpTransfer::TStage stage) { stages << stage; });
+    try {
+        lost.Download(u"backup.dat"_s, local.filePath(u"etapy2.dat"_s));
+        QFAIL("no error");
+    } catch (const TError& e) {
+        QVERIFY2(e.message().startsWith(u"Błąd: serwer odmówił dostępu"_s), qPrintable(e.message()));
+    }
+    QCOMPARE(stages, QList {TFtpTransfer::TStage::ChangingFolder});
 }
 
 QTEST_GUILESS_MAIN(TestFtpTransfer)

@@ -1,5 +1,6 @@
 #include "HttpTestServer.h"
 #include "ScriptedDialogs.h"
+#include "admin/THttpGet.h"
 #include "admin/TUpdateChecker.h"
 #include "admin/TVersionText.h"
 #include "common/Errors.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -39,6 +42,13 @@ private slots:
     void autoAsksAndOnlyUpdateAnswerUpdates_data();
     void autoAsksAndOnlyUpdateAnswerUpdates();
     void autoWithoutChangelogAsksOkCancel();
+    void tricklingServerEndsWithATimeout_data();
+    void tricklingServerEndsWithATimeout();
+    void redirectElsewhereIsNotFollowed_data();
+    void redirectElsewhereIsNotFollowed();
+    void redirectsAllowed_data();
+    void redirectsAllowed();
+    void installerTheDesktopCannotOpenKeepsTheProgram();
 
 private:
     std::unique_ptr<TUpdateChecker> makeChecker(const QString& folder = u"pliki/brenviks/"_s);
@@ -344,6 +354,126 @@ void TestUpdateChecker::autoWithoutChangelogAsksOkCancel()
     m_dialogs->clear();
     QVERIFY(checker->Auto(u"0.81"_s));
     QCOMPARE(m_dialogs->messages(), QStringList {u"Wystąpił błąd podczas sprawdzania aktualizacji."_s});
+}
+
+void TestUpdateChecker::tricklingServerEndsWithATimeout_data()
+{
+    QTest::addColumn<bool>("installer"); // the version trickles, or the installer
+    QTest::newRow("version") << false;
+    QTest::newRow("installer") << true;
+}
+
+// A server that sends three bytes a second never stops sending: the request
+// ends at its total limit with the Polish timeout text, and the program's
+// events are handled while it waits.
+void TestUpdateChecker::tricklingServerEndsWithATimeout()
+{
+    QFETCH(bool, installer);
+    const QByteArray package(200000, 'x');
+    publish(package, QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex());
+    m_server->put(u"pliki/brenviks/current.txt"_s, installer ? "0.82" : QByteArray(1000, '0'));
+    auto checker = makeChecker(u"trickle/pliki/brenviks/"_s);
+    checker->ActionAfter = TActionAfter::aaCloseAndRun;
+    checker->SetTimeLimits({15, installer ? 60 : 2, 1, 30}, {15, 2, 1, 30});
+    bool waiting = true;
+    bool handledWhileWaiting = false;
+    QTimer::singleShot(0, [&] { handledWhileWaiting = waiting; });
+    QString error;
+    QString footer;
+    TUpdateResult result = TUpdateResult::urUndefined;
+    try {
+        result = checker->Run(u"0.81"_s);
+    } catch (const TError& e) {
+        error = e.message();
+        footer = e.footer();
+    }
+    waiting = false;
+    QVERIFY(handledWhileWaiting);
+    QCOMPARE(m_terminated, 0);
+    QVERIFY(!m_opened.contains(checker->LocalFile()));
+    if (installer) {
+        QCOMPARE(error, u"Nie udało się pobrać aktualizacji programu."_s);
+        QCOMPARE(footer, u"Błąd: przekroczony czas oczekiwania"_s);
+        QVERIFY(!QFile::exists(checker->LocalFile()));
+    } else {
+        QCOMPARE(result, TUpdateResult::urUndefined);
+        QCOMPARE(m_dialogs->count(), 1);
+        QCOMPARE(m_dialogs->last().message, u"Wystąpił problem z połączeniem z siecią."_s);
+        QCOMPARE(m_dialogs->last().footer, u"Błąd: przekroczony czas oczekiwania"_s);
+    }
+}
+
+void TestUpdateChecker::redirectElsewhereIsNotFollowed_data()
+{
+    QTest::addColumn<QString>("target"); // "%1": the test server's port
+    QTest::newRow("another host") << u"http://localhost:%1/pliki/brenviks/"_s;
+    QTest::newRow("the same host without https") << u"http://127.0.0.1:%1/pliki/brenviks/"_s;
+    QTest::newRow("another host with https") << u"https://localhost:%1/pliki/brenviks/"_s;
+}
+
+// The update folder answers with a redirect to a place that holds a newer
+// version; the check does not go there.
+void TestUpdateChecker::redirectElsewhereIsNotFollowed()
+{
+    QFETCH(QString, target);
+    m_server->put(u"pliki/brenviks/current.txt"_s, "0.82");
+    const QString port
+        = QUrl(m_server->address()).port() > 0 ? QString::number(QUrl(m_server->address()).port()) : QString();
+    auto checker = makeChecker();
+    checker->RemoteFolder = m_server->redirect(target.arg(port));
+    QCOMPARE(checker->Check(u"0.81"_s), TUpdateResult::urUndefined);
+    QCOMPARE(checker->RemoteVersion, QString());
+    QCOMPARE(m_dialogs->count(), 1);
+    QVERIFY2(m_dialogs->last().message.startsWith(u"Serwer skierował pobieranie pod inny adres"_s),
+        qPrintable(m_dialogs->last().message));
+}
+
+void TestUpdateChecker::redirectsAllowed_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("to https on the same server")
+        << u"http://brenvik.pl/pliki/"_s << u"https://brenvik.pl/pliki/"_s << true;
+    QTest::newRow("https within the server") << u"https://brenvik.pl/a"_s << u"https://BRENVIK.pl/b"_s << true;
+    QTest::newRow("to http") << u"https://brenvik.pl/a"_s << u"http://brenvik.pl/a"_s << false;
+    QTest::newRow("to another server") << u"https://brenvik.pl/a"_s << u"https://obcy.pl/a"_s << false;
+    QTest::newRow("to a server with the same start")
+        << u"https://brenvik.pl/a"_s << u"https://brenvik.pl.obcy.pl/a"_s << false;
+    QTest::newRow("with a user") << u"https://brenvik.pl/a"_s << u"https://x@brenvik.pl/a"_s << false;
+    QTest::newRow("to ftp") << u"https://brenvik.pl/a"_s << u"ftp://brenvik.pl/a"_s << false;
+}
+
+void TestUpdateChecker::redirectsAllowed()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, allowed);
+    QCOMPARE(THttpGet::RedirectAllowed(from, to), allowed);
+}
+
+// The desktop cannot open the downloaded installer: the program does not end,
+// it says why and opens the folder that holds the file.
+void TestUpdateChecker::installerTheDesktopCannotOpenKeepsTheProgram()
+{
+    const QByteArray installer(5000, 'x');
+    publish(installer, QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
+    auto checker = makeChecker();
+    checker->ActionAfter = TActionAfter::aaCloseAndRun;
+    checker->OpenTarget = [this, &checker](const QString& target) {
+        m_opened << target;
+        return target != checker->LocalFile();
+    };
+    QString error;
+    try {
+        checker->Run(u"0.81"_s);
+    } catch (const TError& e) {
+        error = e.message();
+    }
+    QCOMPARE(error, u"Nie można uruchomić pobranego instalatora aktualizacji."_s);
+    QCOMPARE(m_terminated, 0);
+    QCOMPARE(m_opened, (QStringList {checker->LocalFile(), checker->LocalFolder}));
+    QVERIFY(QFile::exists(checker->LocalFile()));
 }
 
 QTEST_GUILESS_MAIN(TestUpdateChecker)

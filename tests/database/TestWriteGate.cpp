@@ -4,6 +4,7 @@
 
 #include "DataModuleFixture.h"
 #include "ErrorOf.h"
+#include "SqlTricks.h"
 #include "TestDatabase.h"
 
 #include "database/TDbError.h"
@@ -35,6 +36,10 @@ private slots:
     void readOnlyModeSurvivesReconnection();
     void statementKinds_data();
     void statementKinds();
+    void tricksCountAsChanges_data();
+    void tricksCountAsChanges();
+    void sessionStaysReadOnlyAfterATrick_data();
+    void sessionStaysReadOnlyAfterATrick();
 
 private:
     /// Every row of the program's tables as text, read on the test's own connection.
@@ -221,6 +226,51 @@ void TestWriteGate::statementKinds_data()
     QTest::newRow("truncate") << u"TRUNCATE Work"_s << true;
     QTest::newRow("executable comment") << u"/*! DELETE FROM Work */"_s << true;
     QTest::newRow("empty") << QString() << true;
+    QTest::newRow("dashes with a blank start a comment") << u"SELECT 1 -- INTO OUTFILE '/tmp/x'"_s << false;
+    QTest::newRow("dashes at the end") << u"SELECT 1 --"_s << false;
+    QTest::newRow("comment markers in a text") << u"SELECT '/*!', '--1', \"#\" FROM Work"_s << false;
+    QTest::newRow("outfile in a text") << u"SELECT 'INTO OUTFILE x' FROM Work"_s << false;
+    QTest::newRow("doubled quote") << u"SELECT 'it''s /*! SET x=1 */'"_s << false;
+    QTest::newRow("report call in brackets") << u"CALL `Raport03`(1, 2)"_s << false;
+    QTest::newRow("select into a file") << u"SELECT 1 INTO OUTFILE '/tmp/x'"_s << true;
+}
+
+void TestWriteGate::tricksCountAsChanges_data()
+{
+    AddReadOnlyTricks();
+}
+
+// What the server would run as a write (or may run, under another mode) the
+// gate counts as a write, whatever it looks like.
+void TestWriteGate::tricksCountAsChanges()
+{
+    QFETCH(QString, statement);
+    QVERIFY(TMyHelper::ChangesData(statement.arg(m_tmp.filePath(u"plik.txt"_s))));
+}
+
+void TestWriteGate::sessionStaysReadOnlyAfterATrick_data()
+{
+    AddReadOnlyTricks();
+}
+
+// Every trick sent through the helper by a read-only operator: refused, no
+// file written, and the session still refuses writes afterwards.
+void TestWriteGate::sessionStaysReadOnlyAfterATrick()
+{
+    QFETCH(QString, statement);
+    const QString file = m_tmp.filePath(u"wynik.txt"_s);
+    QFile::remove(file);
+    const QString before = snapshot();
+    logIn(u"R"_s);
+    TMyHelper& my = *f->dm->My;
+    const QString sql = statement.arg(file);
+    QCOMPARE(ErrorOf([&] { my.Query(sql); }), kRefused);
+    QCOMPARE(ErrorOf([&] { my.Exec(sql); }), kRefused);
+    QCOMPARE(ErrorOf([&] { my.QueryList(sql); }), kRefused);
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(f->dm->mc.execute(u"SELECT @@SESSION.tx_read_only"_s).first().value(0, 0).toInt(), 1);
+    QCOMPARE(ErrorOf([&] { f->dm->mc.execute(u"DELETE FROM Work"_s); }), kRefused);
+    QCOMPARE(snapshot(), before);
 }
 
 void TestWriteGate::statementKinds()

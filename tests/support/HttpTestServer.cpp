@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 HttpTestServer::HttpTestServer()
 {
@@ -34,6 +35,11 @@ HttpTestServer::~HttpTestServer()
 QString HttpTestServer::address() const
 {
     return QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
+}
+
+QString HttpTestServer::redirect(const QString& target) const
+{
+    return address() + QStringLiteral("redirect?to=") + QString::fromLatin1(QUrl::toPercentEncoding(target));
 }
 
 void HttpTestServer::put(const QString& relativePath, const QByteArray& content)

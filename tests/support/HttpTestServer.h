@@ -6,7 +6,9 @@
 
 /// A real web server on 127.0.0.1 serving a temporary folder (python3's
 /// http.server), for one test. The same folder below "cut/" sends only half
-/// of an installer (".deb", ".exe") and closes, as a broken download. Stopped when the object goes.
+/// of an installer (".deb", ".exe") and closes, as a broken download; below
+/// "trickle/" it sends three bytes a second, as a server that stalls; and
+/// redirect() gives an address that redirects elsewhere. Stopped when the object goes.
 class HttpTestServer
 {
 public:
@@ -19,6 +21,8 @@ public:
     /// "http://127.0.0.1:port/"
     QString address() const;
     QString folder() const { return m_dir.path(); }
+    /// An address of this server that answers with a redirect to `target`.
+    QString redirect(const QString& target) const;
     /// Writes a file below the folder (sub-folders made as needed).
     void put(const QString& relativePath, const QByteArray& content);
     void remove(const QString& relativePath);

@@ -5,12 +5,21 @@
 using namespace Qt::StringLiterals;
 
 TestFtpServer::TestFtpServer(int bytesPerSecond)
+    : TestFtpServer(bytesPerSecond > 0 ? QString::number(bytesPerSecond) : QString())
+{ }
+
+std::unique_ptr<TestFtpServer> TestFtpServer::Stalling()
+{
+    return std::unique_ptr<TestFtpServer>(new TestFtpServer(u"stall"_s));
+}
+
+TestFtpServer::TestFtpServer(const QString& mode)
 {
     QDir(m_root.path()).mkpath(u"kopie"_s);
     QStringList args {QStringLiteral(BRENVIK_SOURCE_DIR) + u"/tests/support/ftp_server.py"_s, m_root.path(),
         u"kopiarz"_s, u"Tajne hasło"_s};
-    if (bytesPerSecond > 0)
-        args << QString::number(bytesPerSecond);
+    if (!mode.isEmpty())
+        args << mode;
     // The system's interpreter: the package's module lives there.
     m_process.start(u"/usr/bin/python3"_s, args);
     if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(15000))

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+
 /// A real FTP server (python3-pyftpdlib) on 127.0.0.1 with one user whose
 /// home is a temporary folder; stopped when the object goes.
 class TestFtpServer
@@ -12,6 +14,9 @@ class TestFtpServer
 public:
     /// bytesPerSecond > 0 slows the data connections down (for stopping midway).
     explicit TestFtpServer(int bytesPerSecond = 0);
+    /// A server whose data connections move their first 64 KiB and then stall,
+    /// open and silent.
+    static std::unique_ptr<TestFtpServer> Stalling();
     ~TestFtpServer();
 
     bool isRunning() const { return m_port > 0; }
@@ -21,6 +26,8 @@ public:
     QString folder() const;
 
 private:
+    explicit TestFtpServer(const QString& mode);
+
     QTemporaryDir m_root;
     QProcess m_process;
     int m_port = 0;

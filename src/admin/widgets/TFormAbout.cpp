@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -145,8 +146,30 @@ void TFormAbout::setUpChecker(TUpdateChecker& checker)
     checker.ShowChangesWindow = [this](const QString& text) { ShowChangesWindow(text, this); };
 }
 
+bool TFormAbout::begin()
+{
+    // The window's events go on while a request waits for the server: a
+    // second click must not start another check inside the first.
+    if (m_busy)
+        return false;
+    m_busy = true;
+    lCheckUpdate->setEnabled(false);
+    lUpdate->setEnabled(false);
+    return true;
+}
+
+void TFormAbout::end()
+{
+    m_busy = false;
+    lCheckUpdate->setEnabled(true);
+    lUpdate->setEnabled(true);
+}
+
 void TFormAbout::lCheckUpdateClick()
 {
+    if (!begin())
+        return;
+    const auto done = qScopeGuard([this] { end(); });
     TUpdateChecker checker;
     setUpChecker(checker);
     checker.SilentMode = true;
@@ -167,6 +190,9 @@ void TFormAbout::lCheckUpdateClick()
 
 void TFormAbout::lUpdateClick()
 {
+    if (!begin())
+        return;
+    const auto done = qScopeGuard([this] { end(); });
     TUpdateChecker checker;
     setUpChecker(checker);
     checker.ActionAfter = TActionAfter::aaCloseAndRun;

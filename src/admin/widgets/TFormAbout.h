@@ -22,6 +22,7 @@ public:
     /// Prepares a checker the way both links use it; tests adjust it further.
     std::function<void(TUpdateChecker&)> PrepareChecker;
 
+    /// Each does nothing while a check or an update of this window runs.
     void lCheckUpdateClick();
     void lUpdateClick();
     /// Progress of a download: the bar shows once bytes have arrived.
@@ -34,6 +35,9 @@ protected:
 private:
     QLabel* link(const QString& name, const QString& text);
     void setUpChecker(TUpdateChecker& checker);
+    /// Marks a request as running (false when one already does) and its end.
+    bool begin();
+    void end();
 
     QLabel* lProgram = nullptr;
     QLabel* lversion = nullptr;
@@ -42,4 +46,5 @@ private:
     QLabel* lUpdate = nullptr;
     QPushButton* bOK = nullptr;
     QProgressBar* ProgressBar = nullptr;
+    bool m_busy = false;
 };

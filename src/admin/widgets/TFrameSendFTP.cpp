@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -119,7 +120,24 @@ TFtpTransfer TFrameSendFTP::Transfer()
     settings.Port(); // a bad port fails before anything else
     TFtpTransfer transfer(settings);
     transfer.SetConnectTimeout(m_connectTimeout);
+    if (m_stallSeconds > 0)
+        transfer.SetTimeLimits(m_stallSeconds, m_totalSeconds);
     return transfer;
+}
+
+void TFrameSendFTP::SetTimeLimits(int stallSeconds, int totalSeconds)
+{
+    m_stallSeconds = stallSeconds;
+    m_totalSeconds = totalSeconds;
+}
+
+void TFrameSendFTP::Enter()
+{
+    // The window's events go on while a transfer waits for the server: a
+    // second click must not start another transfer inside the first.
+    if (m_busy)
+        throw TError(u"Poprzednie przesyłanie pliku jeszcze trwa."_s);
+    m_busy = true;
 }
 
 bool TFrameSendFTP::OnProgress(bool upload, qint64 done, qint64 total)
@@ -144,21 +162,21 @@ bool TFrameSendFTP::OnProgress(bool upload, qint64 done, qint64 total)
 TFrameSendFTP::TOutcome TFrameSendFTP::Run(bool upload, const TTransferFN& transfer)
 {
     TFtpTransfer ftp = Transfer();
+    Enter();
+    const auto leave = qScopeGuard([this] { m_busy = false; });
     // Reset before the status shows: a stop pressed while connecting counts.
     m_aborted = false;
     m_started = false;
     SetStatus(u"Łączenie"_s);
+    ftp.SetStageHandler([&](TFtpTransfer::TStage stage) {
+        if (stage == TFtpTransfer::TStage::ChangingFolder)
+            SetStatus(u"Zmiana katalogu"_s);
+        else
+            SetStatus(upload ? u"Wysyłanie pliku"_s : u"Pobieranie pliku"_s);
+    });
     TFtpTransfer::TResult result {};
     try {
-        // Connecting is the first part of the transfer; its status follows.
-        bool connected = false;
-        result = transfer(ftp, [&](qint64 done, qint64 total) {
-            if (!connected) {
-                connected = true;
-                SetStatus(upload ? u"Wysyłanie pliku"_s : u"Pobieranie pliku"_s);
-            }
-            return OnProgress(upload, done, total);
-        });
+        result = transfer(ftp, [&](qint64 done, qint64 total) { return OnProgress(upload, done, total); });
     } catch (const TFtpConnectError& e) {
         ShowDialogKind(e.message(), DialogKind::Error);
         return TOutcome::NotConnected;
@@ -194,16 +212,19 @@ bool TFrameSendFTP::Get(const QString& remoteName, const QString& localPath)
 bool TFrameSendFTP::Del(const QString& remoteName)
 {
     TFtpTransfer transfer = Transfer();
+    Enter();
+    const auto leave = qScopeGuard([this] { m_busy = false; });
     SetStatus(u"Łączenie"_s);
     m_aborted = false;
+    transfer.SetStageHandler([this](TFtpTransfer::TStage stage) {
+        SetStatus(stage == TFtpTransfer::TStage::ChangingFolder ? u"Zmiana katalogu"_s : u"Usuwanie pliku"_s);
+    });
     try {
-        transfer.Check();
+        transfer.Delete(remoteName);
     } catch (const TFtpConnectError& e) {
         ShowDialogKind(e.message(), DialogKind::Error);
         return false;
     }
-    SetStatus(u"Usuwanie pliku"_s);
-    transfer.Delete(remoteName);
     SetStatus(m_aborted ? u"Operacja przerwana"_s : u"Operacja zakończona"_s);
     return true;
 }
@@ -212,6 +233,8 @@ void TFrameSendFTP::CheckConnection()
 {
     SetStatus(u"Łączenie"_s);
     TFtpTransfer transfer = Transfer();
+    Enter();
+    const auto leave = qScopeGuard([this] { m_busy = false; });
     transfer.Check();
     ShowPlainMessage(u"Połączenie udane."_s);
     SetStatus(QString());

@@ -16,8 +16,10 @@ class TIniFile;
 
 /// The FTP transfer panel: connection settings, a connection test, and the
 /// status line and progress bar of a running transfer with its stop button.
-/// Transfers run on the user-interface thread; the progress handlers let the
-/// window process pending events, so it stays painted and "stop" works.
+/// Transfers run on the user-interface thread, which handles pending events
+/// while it waits for the server, so the window stays painted and "stop"
+/// works; a transfer runs only when no other one of the panel does. A server
+/// that stalls ends the transfer with a timeout.
 class TFrameSendFTP : public QWidget
 {
     Q_OBJECT
@@ -46,6 +48,8 @@ public:
     bool AbortedFlag() const { return m_aborted; }
     /// Seconds to wait for the server (tests shorten it).
     void SetConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+    /// Seconds a stalled transfer waits and a transfer lasts at most (tests shorten them).
+    void SetTimeLimits(int stallSeconds, int totalSeconds);
 
     /// The fixed starting key of the password scrambler in the INI file.
     static constexpr quint16 ScrambleKey = 23917;
@@ -63,6 +67,8 @@ private:
     TOutcome Run(bool upload, const TTransferFN& transfer);
     void SetStatus(const QString& text);
     TFtpTransfer Transfer();
+    /// Marks a transfer as running; throws TError while another one runs.
+    void Enter();
     /// The stop button's press comes in through the events processed here.
     bool OnProgress(bool upload, qint64 done, qint64 total);
     void CheckConnection();
@@ -80,5 +86,8 @@ private:
     bool m_aborted = false;
     bool m_started = false;
     bool m_allowChangeSettings = true;
+    bool m_busy = false;
     int m_connectTimeout = 15;
+    int m_stallSeconds = 0; ///< 0: the transfer's own limits
+    int m_totalSeconds = 0;
 };

@@ -5,46 +5,10 @@
 #include "database/TRights.h"
 #include "database/TSqlScriptRunner.h"
 #include "database/TSqlText.h"
+#include "database/TSqlTokens.h"
 #include "database/TUserData.h"
 
-#include <QRegularExpression>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-/// The statement without comments and quoted texts, upper-cased, so that a
-/// keyword inside a text or comment is not taken for one.
-QString Skeleton(const QString& statement)
-{
-    QString out;
-    out.reserve(statement.size());
-    const qsizetype n = statement.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = statement.at(i);
-        const QChar next = i + 1 < n ? statement.at(i + 1) : QChar();
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            qsizetype j = i + 1;
-            while (j < n && statement.at(j) != c)
-                j += statement.at(j) == u'\\' && c != u'`' ? 2 : 1;
-            out += u" ''' "_s;
-            i = j;
-        } else if (c == u'#' || (c == u'-' && next == u'-')) {
-            while (i < n && statement.at(i) != u'\n')
-                ++i;
-            out += u' ';
-        } else if (c == u'/' && next == u'*') {
-            const qsizetype end = statement.indexOf(u"*/"_s, i + 2);
-            i = end < 0 ? n : end + 1;
-            out += u' ';
-        } else {
-            out += c.toUpper();
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 TQueryRunner::TQueryRunner(TMyConnection& connection, const TUserData& user)
     : m_connection(connection)
@@ -58,18 +22,16 @@ bool TQueryRunner::IsQuery(const QString& statement)
 
 bool TQueryRunner::IsReadOnly(const QString& statement)
 {
-    const QString text = Skeleton(statement);
-    static const QRegularExpression first(u"^[\\s(]*([A-Z]+)"_s);
-    const QRegularExpressionMatch match = first.match(text);
-    if (!match.hasMatch())
-        return false;
     static const QStringList readers {u"SELECT"_s, u"SHOW"_s, u"DESCRIBE"_s, u"DESC"_s, u"EXPLAIN"_s, u"WITH"_s};
-    if (!readers.contains(match.captured(1)))
-        return false;
-    // EXPLAIN shows a plan without running the statement; a SELECT may still
-    // write a file or lock rows.
-    static const QRegularExpression writes(u"\\bINTO\\s+(OUTFILE|DUMPFILE)\\b|\\bFOR\\s+UPDATE\\b"_s);
-    return !writes.match(text).hasMatch();
+    for (const TSqlTokens& tokens : TSqlTokens::Readings(statement)) {
+        // An executable comment may hold anything, a SET that makes the
+        // session writable again included; EXPLAIN shows a plan without
+        // running the statement; a SELECT may still write a file or lock rows.
+        if (!tokens.Plain() || !readers.contains(tokens.FirstWord()) || tokens.WritesFile()
+            || tokens.HasWords({u"FOR"_s, u"UPDATE"_s}))
+            return false;
+    }
+    return true;
 }
 
 bool TQueryRunner::unrestricted() const

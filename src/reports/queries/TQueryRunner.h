@@ -25,9 +25,10 @@ public:
     /// Whether the text is run as a query whose rows are shown: its first six
     /// characters, upper-cased, are "SELECT".
     static bool IsQuery(const QString& statement);
-    /// Whether the statement only reads: it begins (after comments, blanks and
-    /// brackets) with SELECT, SHOW, DESCRIBE, DESC, EXPLAIN or WITH, and writes
-    /// no file (INTO OUTFILE, INTO DUMPFILE) and locks no rows (FOR UPDATE).
+    /// Whether the statement only reads: as the server reads it, it begins
+    /// (after comments, blanks and brackets) with SELECT, SHOW, DESCRIBE, DESC,
+    /// EXPLAIN or WITH, writes no file (INTO OUTFILE, INTO DUMPFILE) and locks
+    /// no rows (FOR UPDATE). Executable comments ("/*!", "/*M!") are refused.
     static bool IsReadOnly(const QString& statement);
 
     /// Throws TError when the operator may not run the statement.

@@ -80,6 +80,8 @@ private slots:
     void aboutCheckIsSilent();
     void aboutUpdateShowsNetworkErrorFirst();
     void aboutUpdateRefusesTamperedInstaller();
+    void aboutUpdateWhenTheInstallerCannotBeStarted();
+    void aboutIgnoresASecondClickWhileChecking();
 
     void clockStaysOnTopAndRuns();
 
@@ -467,6 +469,70 @@ void TestAdminWindows::aboutUpdateRefusesTamperedInstaller()
     QCOMPARE(dialogs.last().kind, DialogKind::Error);
     QVERIFY(dialogs.last().message.startsWith(u"Pobrana aktualizacja nie została uruchomiona"_s));
     QVERIFY(!child<QProgressBar>(&about, "ProgressBar")->isVisible());
+}
+
+// "Unable to detect a launcher": the program does not end with nothing
+// installed; it says why and shows the folder with the installer.
+void TestAdminWindows::aboutUpdateWhenTheInstallerCannotBeStarted()
+{
+    HttpTestServer server;
+    QTemporaryDir local;
+    const QByteArray installer(50000, 'z');
+    server.put(u"pliki/brenviks/current.txt"_s, "0.82\n");
+    server.put(u"pliki/brenviks/brenviks.deb"_s, installer);
+    server.put(u"pliki/brenviks/brenviks.deb.sha256"_s,
+        QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
+    TFormAbout about;
+    TScriptedDialogs dialogs;
+    QStringList opened;
+    int terminated = 0;
+    const QString folder = local.path() + u"/"_s;
+    about.PrepareChecker = [&](TUpdateChecker& c) {
+        c.RemoteFolder = server.address() + u"pliki/brenviks/"_s;
+        c.LocalFolder = folder;
+        c.FileName = u"brenviks.deb"_s;
+        c.OpenTarget = [&opened, folder](const QString& target) {
+            opened << target;
+            return target == folder; // the desktop opens folders only
+        };
+        c.Terminate = [&terminated] { ++terminated; };
+    };
+    about.show();
+    QTest::mouseClick(child<QLabel>(&about, "lUpdate"), Qt::LeftButton);
+    QCOMPARE(terminated, 0);
+    QCOMPARE(opened, (QStringList {folder + u"brenviks.deb"_s, folder}));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().kind, DialogKind::Error);
+    QCOMPARE(dialogs.last().message, u"Nie można uruchomić pobranego instalatora aktualizacji."_s);
+    QVERIFY(dialogs.last().footer.contains(QDir::toNativeSeparators(folder + u"brenviks.deb"_s)));
+    QVERIFY(child<QLabel>(&about, "lUpdate")->isEnabled());
+}
+
+// The window stays live while a check waits for a slow server; a second
+// click then starts no second check inside the first.
+void TestAdminWindows::aboutIgnoresASecondClickWhileChecking()
+{
+    HttpTestServer server;
+    server.put(u"pliki/brenviks/current.txt"_s, "0.82");
+    TFormAbout about;
+    TScriptedDialogs dialogs;
+    int checks = 0;
+    about.PrepareChecker = [&](TUpdateChecker& c) {
+        ++checks;
+        c.RemoteFolder = server.address() + u"trickle/pliki/brenviks/"_s;
+    };
+    about.show();
+    bool linksDisabled = false;
+    QTimer::singleShot(0, this, [&] {
+        linksDisabled = !child<QLabel>(&about, "lCheckUpdate")->isEnabled();
+        QTest::mouseClick(child<QLabel>(&about, "lCheckUpdate"), Qt::LeftButton);
+        about.lUpdateClick();
+    });
+    QTest::mouseClick(child<QLabel>(&about, "lCheckUpdate"), Qt::LeftButton);
+    QVERIFY(linksDisabled);
+    QCOMPARE(checks, 1);
+    QCOMPARE(dialogs.messages(), QStringList {u"Znaleziono nowszą wersję programu."_s});
+    QVERIFY(child<QLabel>(&about, "lCheckUpdate")->isEnabled());
 }
 
 void TestAdminWindows::clockStaysOnTopAndRuns()

@@ -1,5 +1,6 @@
 #include "../ReportFixtures.h"
 #include "ErrorOf.h"
+#include "SqlTricks.h"
 #include "TestDatabase.h"
 #include "common/Errors.h"
 #include "database/TDbError.h"
@@ -7,6 +8,9 @@
 #include "database/TUserData.h"
 #include "reports/queries/TQueryRunner.h"
 
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 // What the query window runs, and for whom.
@@ -21,6 +25,10 @@ private slots:
     void queryIsRecognised();
     void readOnlyStatements_data();
     void readOnlyStatements();
+    void tricksAreNotReadOnly_data();
+    void tricksAreNotReadOnly();
+    void readerSessionStaysReadOnlyAfterATrick_data();
+    void readerSessionStaysReadOnlyAfterATrick();
     void administratorRunsAnything();
     void serverErrorsCarryTheServerText();
     void othersOnlyRead_data();
@@ -138,6 +146,54 @@ void TestQueryRunner::readOnlyStatements_data()
     QTest::newRow("into outfile") << u"SELECT * FROM Worker INTO OUTFILE '/tmp/x'"_s << false;
     QTest::newRow("for update") << u"SELECT * FROM Worker FOR UPDATE"_s << false;
     QTest::newRow("set") << u"SET @a = 1"_s << false;
+    QTest::newRow("dashes with a blank start a comment") << u"SELECT 1 -- INTO OUTFILE '/tmp/x'"_s << true;
+    QTest::newRow("minus minus one") << u"SELECT 2--1"_s << true;
+    QTest::newRow("hash comment") << u"SELECT 1 # INTO OUTFILE '/tmp/x'"_s << true;
+    QTest::newRow("comment markers in a text") << u"SELECT '/*!', '--1', \"#\" FROM Worker"_s << true;
+    QTest::newRow("outfile in a name") << u"SELECT 1 AS `INTO OUTFILE`"_s << true;
+    QTest::newRow("executable comment hint") << u"SELECT /*!40001 SQL_NO_CACHE */ * FROM Worker"_s << false;
+    QTest::newRow("lock in a comment") << u"SELECT * FROM Worker /*! FOR UPDATE */"_s << false;
+}
+
+void TestQueryRunner::tricksAreNotReadOnly_data()
+{
+    AddReadOnlyTricks();
+}
+
+void TestQueryRunner::tricksAreNotReadOnly()
+{
+    QFETCH(QString, statement);
+    QVERIFY(!TQueryRunner::IsReadOnly(statement.arg(u"/tmp/wynik.txt"_s)));
+}
+
+void TestQueryRunner::readerSessionStaysReadOnlyAfterATrick_data()
+{
+    AddReadOnlyTricks();
+}
+
+// A read-only operator's query window on a read-only session: every trick is
+// refused as a query, no file is written (also by a script), and the session
+// still refuses writes afterwards.
+void TestQueryRunner::readerSessionStaysReadOnlyAfterATrick()
+{
+    QFETCH(QString, statement);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"wynik.txt"_s);
+    TMyConnection& connection = m_db->connection();
+    connection.setReadOnly(true);
+    const auto writable = qScopeGuard([&] { connection.setReadOnly(false); });
+    const QString sql = statement.arg(file);
+    TQueryRunner reader(connection, m_reader);
+    QCOMPARE(ErrorOf([&] { reader.Run(sql); }), u"Brak uprawnień do zmiany danych."_s);
+    // A script drops its plain comments before it is checked and sent: refused
+    // or not, what reaches the server changes nothing.
+    ErrorOf([&] { reader.RunScript(sql + u";\n"_s); });
+    TQueryRunner user(connection, m_user);
+    QCOMPARE(ErrorOf([&] { user.Run(sql); }), u"Kwerendy zmieniające dane może uruchamiać tylko administrator."_s);
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(connection.execute(u"SELECT @@SESSION.tx_read_only"_s).first().value(0, 0).toInt(), 1);
+    QCOMPARE(ErrorOf([&] { connection.execute(u"DELETE FROM Worker"_s); }), u"Brak uprawnień do zmiany danych."_s);
+    QCOMPARE(workerCount(), 3);
 }
 
 void TestQueryRunner::readOnlyStatements()
