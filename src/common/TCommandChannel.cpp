@@ -4,6 +4,7 @@
 #include "common/TExclusiveOperation.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,7 +13,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -58,14 +58,14 @@ TSocketFolder PrivateSocketFolder()
     const QByteArray path = QFile::encodeName(folder);
     const auto refuse = [&folder](const QString& what) { return TSocketFolder {folder, what}; };
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return refuse(u"nie można utworzyć folderu %1 (%2)"_s.arg(NativeName(folder), QString::fromLocal8Bit(
-                                                                                           ::strerror(errno))));
+        return refuse(
+            u"nie można utworzyć folderu %1 (%2)"_s.arg(NativeName(folder), QString::fromLocal8Bit(::strerror(errno))));
     struct stat st
     {
     };
     if (::lstat(path.constData(), &st) != 0)
-        return refuse(u"nie można odczytać folderu %1 (%2)"_s.arg(NativeName(folder), QString::fromLocal8Bit(
-                                                                                          ::strerror(errno))));
+        return refuse(
+            u"nie można odczytać folderu %1 (%2)"_s.arg(NativeName(folder), QString::fromLocal8Bit(::strerror(errno))));
     if (S_ISLNK(st.st_mode))
         return refuse(u"%1 jest dowiązaniem, a nie folderem"_s.arg(NativeName(folder)));
     if (!S_ISDIR(st.st_mode))

@@ -21,8 +21,8 @@ void Enter(const void* owner, const QString& what)
 
 void Leave(const void* owner)
 {
-    const auto it = std::find_if(
-        s_running.begin(), s_running.end(), [owner](const auto& entry) { return entry.first == owner; });
+    const auto it
+        = std::find_if(s_running.begin(), s_running.end(), [owner](const auto& entry) { return entry.first == owner; });
     if (it != s_running.end())
         s_running.erase(it);
 }

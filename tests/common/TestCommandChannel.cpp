@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <optional>
@@ -241,8 +241,8 @@ void TestCommandChannel::programBusyToTheLimitRefusesTheCommand()
     QCOMPARE(client.code(), std::optional<int>(1));
     QCOMPARE(ran, 0);
     QVERIFY2(client.lines().constLast()
-                 == u"Program Brenvik S przez 2 s wykonywał inną operację (odtwarzanie bazy z kopii) i nie przyjął "
-                    u"polecenia. Polecenia nie wykonano."_s,
+            == u"Program Brenvik S przez 2 s wykonywał inną operację (odtwarzanie bazy z kopii) i nie przyjął "
+               u"polecenia. Polecenia nie wykonano."_s,
         qPrintable(client.lines().join(u'\n')));
 }
 

@@ -284,8 +284,8 @@ void TestMyHelper::connectFromIniWithoutSettingsFileNamesIt_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("pass");
-    QTest::newRow("encrypted password") << u"1"_qs << PasswordCrypto::EncryptPassword(u"tajne"_qs,
-                                                          TMyHelper::PasswordKeyText());
+    QTest::newRow("encrypted password") << u"1"_qs
+                                        << PasswordCrypto::EncryptPassword(u"tajne"_qs, TMyHelper::PasswordKeyText());
     QTest::newRow("password in the clear") << u"0"_qs << u"tajne"_qs;
 }
 

@@ -435,8 +435,8 @@ void TestAdminWindows::insertRandomWaitsForAnotherOperation()
     form.Run();
     QVERIFY(ran);
     QCOMPARE(dialogs.messages(),
-        (QStringList {u"Program wykonuje teraz inną operację: odtwarzanie bazy z kopii."_s,
-            u"Wczytano losowe dane do bazy."_s}));
+        (QStringList {
+            u"Program wykonuje teraz inną operację: odtwarzanie bazy z kopii."_s, u"Wczytano losowe dane do bazy."_s}));
     QCOMPARE(f->count(u"Work"_s), 100LL);
 }
 

@@ -96,7 +96,8 @@ void TestChannelDuringRestore::backupArrivingDuringARestoreWaitsForIt()
     TFormBackup form(*m_dm);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* bar = form.findChild<QProgressBar*>(u"ProgressBar"_s);
+    // The bar of the backup page (the transfer page has one of its own).
+    auto* bar = form.findChild<QWidget*>(u"tsRun"_s)->findChild<QProgressBar*>(u"ProgressBar"_s);
     QVERIFY(bar);
 
     // The nightly backup arrives once the restore has set the old tables aside
