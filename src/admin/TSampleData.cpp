@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/Progress.h"
 #include "database/TDM.h"
+#include "database/TLongStatements.h"
 #include "database/TRights.h"
 #include "database/TSqlScriptRunner.h"
 #include "database/TTransaction.h"
@@ -75,6 +76,8 @@ int TSampleData::InsertRandomWork(int count)
     Go(u"Wstawianie losowych danych"_s);
     int inserted = 0;
     {
+        // A batch of a big count is a big insert.
+        const TLongStatements longStatements;
         TTransaction transaction(DM.mc);
         const qlonglong lastID = DM.My->Query(u"SELECT IFNULL(MAX(ID), 0) FROM Work"_s).toLongLong();
         int remaining = count;

@@ -23,7 +23,10 @@ class QLocalSocket;
 ///
 /// Protocol: the client sends one line, a JSON array [command, args...]; the
 /// server answers with lines that are JSON objects, {"out": text} for every
-/// line of output and {"exit": code} last.
+/// line of output and {"exit": code} last, or only {"busy": what} when the
+/// program is in the middle of another operation (TExclusiveOperation): a
+/// command never runs inside another one. The command holds that guard while
+/// it runs.
 class TCommandServer : public QObject
 {
     Q_OBJECT
@@ -37,15 +40,24 @@ public:
 
     /// Starts listening. Returns false (and leaves the other program's socket
     /// alone) when another live program already listens on this data folder, or
-    /// when the private socket folder cannot be made safe.
+    /// when the private socket folder cannot be made safe or the socket made;
+    /// Problem() then says what is wrong and where.
     bool Listen();
     bool IsListening() const;
+    /// Why the last Listen() could not listen (Polish); empty when it listens or
+    /// another program listens on the folder.
+    const QString& Problem() const { return m_problem; }
 
     /// A later registration of the same command replaces the earlier one.
     void Register(const QString& command, THandler handler);
 
-    /// The socket's name (a full path on Unix) for a data folder.
+    /// The socket's name (a full path on Unix) for a data folder; empty when
+    /// the private socket folder is unusable (ChannelProblem() says why).
     static QString ServerName(const QString& dataDir);
+    /// What makes the private socket folder unusable (a file, a link or a
+    /// folder of another user planted in its place), as a Polish sentence that
+    /// names it; empty when the channel can work.
+    static QString ChannelProblem();
 
     /// The server this process listens with (the running program starts it
     /// once the database is open), so that any window can register its
@@ -58,17 +70,28 @@ private:
     void Execute(QLocalSocket* socket, const QStringList& request);
 
     QString m_name;
+    QString m_problem;
     QLocalServer* m_server = nullptr;
     std::map<QString, THandler> m_handlers;
 };
 
+/// The environment variable that sets the command-line side's time limit in
+/// seconds (for the system's scheduler); DefaultCommandTimeoutSeconds without it.
+inline constexpr const char* CommandTimeoutVariable = "BRENVIK_COMMAND_TIMEOUT";
+inline constexpr int DefaultCommandTimeoutSeconds = 3600;
+/// The limit from CommandTimeoutVariable, or the default.
+int CommandTimeoutSeconds();
+
 /// Runs a command in the program running on dataDir, passing every line of its
-/// output to `out`. Returns std::nullopt when no program runs on that folder;
-/// otherwise the command's exit code (1 with a message on `out` when the
-/// connection broke before the command ended, 2 for a command the program
-/// does not know).
+/// output to `out`. Returns std::nullopt when no program runs on that folder
+/// (when the socket folder is unusable, `out` is told why first); otherwise the
+/// command's exit code: 1 with a message on `out` when the connection broke
+/// before the command ended or the time limit passed, 2 for a command the
+/// program does not know. While the program is busy with another operation the
+/// command is offered again every half second within the limit.
+/// timeoutSeconds <= 0: CommandTimeoutSeconds().
 std::optional<int> RunInRunningProgram(const QString& dataDir, const QString& command, const QStringList& args,
-    const std::function<void(const QString&)>& out);
+    const std::function<void(const QString&)>& out, int timeoutSeconds = 0);
 
 /// True when a program listens on dataDir's channel (nothing is run there).
 bool IsProgramRunning(const QString& dataDir);

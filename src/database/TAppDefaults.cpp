@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 TAppDefaults& TAppDefaults::instance()
 {
@@ -31,6 +32,10 @@ QString TAppDefaults::value(const QString& key) const
 
 QString TAppDefaults::passwordKeyText() const
 {
+    if (!QFileInfo(fileName()).isFile())
+        throw TError(QStringLiteral("Brak pliku ustawień instalacji %1.").arg(QDir::toNativeSeparators(fileName())),
+            QStringLiteral("Plik (konto serwera bazy danych i klucz haseł) jest częścią instalacji programu; proszę "
+                           "go odtworzyć."));
     const QString key = value(QStringLiteral("keytext"));
     if (key.isEmpty())
         throw TError(QStringLiteral("Brak klucza haseł w pliku ustawień %1.").arg(QDir::toNativeSeparators(fileName())),

@@ -5,6 +5,7 @@
 #include "common/Cp1250.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
+#include "database/TLongStatements.h"
 
 #include <QCryptographicHash>
 
@@ -54,6 +55,8 @@ int TDM::CountOperatorsWithRight(const QString& right)
 
 int TDM::RenumWorkers()
 {
+    // Every work entry moves with its worker: at a million entries a statement takes a while.
+    const TLongStatements longStatements;
     const TVarArr ids = My->QueryList(u"SELECT ID FROM Worker ORDER BY ID"_s);
     int changed = 0;
     // Ascending order keeps every target ID free: workers before hold 1..p-1,

@@ -4,6 +4,7 @@
 
 #include "common/CommonUtils.h"
 #include "common/TClock.h"
+#include "database/TLongStatements.h"
 
 #include <cmath>
 
@@ -43,7 +44,8 @@ int TDM::Recalc(const QDate& d1, const QDate& d2)
     // one execution is rounded to grosze first, exactly as the record rules do
     // (the addend lifts a binary x.xx4999... over the half). Both dates are
     // formatted here, never taken as typed. The server counts the rows whose
-    // value really changed.
+    // value really changed; at a million entries that takes a while.
+    const TLongStatements longStatement;
     const QVariant changed = My->Query(u"UPDATE Work SET Value = IF(CMod = 'O',"
                                        " ROUND(TIME_TO_SEC(DefTime) * Rate / 60 * 100 + 1e-8) / 100 * Quantity,"
                                        " Rate * TIME_TO_SEC(DefTime) / 60 * Quantity)"

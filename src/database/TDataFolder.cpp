@@ -8,7 +8,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStorageInfo>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -35,6 +42,41 @@ bool looksLikeDatabase(const QString& folder)
 }
 
 } // namespace
+
+QString TDataFolder::lockPath() const
+{
+    return QDir(m_dataDir).filePath(kLockFile);
+}
+
+bool TDataFolder::RemoveLockOfNoCopy(const QString& lockFile)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (QLockFile(lockFile).getLockInfo(&pid, &host, &application))
+        return false;
+#ifdef Q_OS_UNIX
+    // A live copy holds the file locked from the moment it creates it, before
+    // it writes its process id; a file nobody holds is nobody's.
+    const QByteArray path = QFile::encodeName(lockFile);
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        struct flock region
+        {
+        };
+        region.l_type = F_WRLCK;
+        region.l_whence = SEEK_SET;
+        removed = ::fcntl(fd, F_SETLK, &region) == 0 && ::unlink(path.constData()) == 0;
+    }
+    ::close(fd);
+    return removed;
+#else
+    return QFile::remove(lockFile);
+#endif
+}
 
 TDataFolder::TDataFolder(QString dataDir)
     : m_dataDir(std::move(dataDir))

@@ -42,6 +42,14 @@ public:
     /// Removes those links after a clean shutdown (nothing then needs them).
     void RemoveRecoveryLinks();
 
+    /// The program's lock file of the folder ("brenviks.lock").
+    QString lockPath() const;
+    /// Removes a lock file that names no copy of the program (left empty or
+    /// garbled by a power cut) and that no live process holds; returns true
+    /// when it did. A lock that names a process is left alone: QLockFile takes
+    /// it over when that process is gone.
+    static bool RemoveLockOfNoCopy(const QString& lockFile);
+
     /// Throws a TError naming the folder when its disk has less room than a
     /// start needs (a new folder needs room for its logs and tablespaces).
     void RequireFreeSpace(bool forNewFolder) const;

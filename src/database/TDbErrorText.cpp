@@ -32,7 +32,7 @@ QString TDbErrorText::Polish(unsigned int code, const QString& serverMessage, co
         return QStringLiteral("Serwer bazy danych %1 nie odpowiedział w ciągu %2 s albo przerwał połączenie. "
                               "Ostatnia operacja nie została zapisana.")
                    .arg(connection.settings().host)
-                   .arg(TMyConnection::kServerIoTimeoutSeconds)
+                   .arg(connection.readTimeout())
             + server;
     if (IsDiskFull(code, serverMessage)) {
         if (connection.isEmbedded() && TEmbeddedServer::hasLocalServer())

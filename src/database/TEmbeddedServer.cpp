@@ -88,7 +88,10 @@ void TEmbeddedServer::start(const QString& workDir, const QStringList& extraArgu
 
     auto lock = std::make_unique<QLockFile>(QDir(dataDir).filePath(QStringLiteral("brenviks.lock")));
     lock->setStaleLockTime(0); // a lock left by a crashed copy is recognised by its process id
-    if (!lock->tryLock(0)) {
+    // A power cut may leave the file empty: it names no copy, and none holds it.
+    if (!lock->tryLock(0)
+        && !(lock->error() == QLockFile::LockFailedError && TDataFolder::RemoveLockOfNoCopy(lock->fileName())
+            && lock->tryLock(0))) {
         if (lock->error() == QLockFile::LockFailedError)
             throw TError(QStringLiteral("Baza danych w folderze %1 jest używana przez inną kopię programu.")
                              .arg(QDir::toNativeSeparators(dataDir)),

@@ -3,6 +3,7 @@
 #include "common/Cp1250.h"
 #include "database/TDbError.h"
 #include "database/TDbErrorText.h"
+#include "database/TLongStatements.h"
 #include "database/TSqlText.h"
 
 #include <QDate>
@@ -11,13 +12,28 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <optional>
+#include <set>
+
+// The client library fixes a connection's read timeout when it connects; this
+// call of the library (exported, declared only among its server headers)
+// changes it on an open connection. NET is the first member of MYSQL.
+extern "C" void my_net_set_read_timeout(NET* net, unsigned int timeout);
 
 namespace {
 
 constexpr unsigned int kBinaryCharset = 63;
+
+// Open connections, so that a long-statement scope reaches every one of them
+// (a restore may run on a connection of its own). One thread only.
+std::set<TMyConnection*>& openConnections()
+{
+    static std::set<TMyConnection*> connections;
+    return connections;
+}
 
 bool isUtf8(const QString& charset)
 {
@@ -220,11 +236,12 @@ void TMyConnection::open()
         unsigned int timeout = 10;
         mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
         // A server that stops answering ends the statement with an error instead
-        // of freezing the program; the longest statement the program sends takes
-        // a few seconds at a million entries.
-        unsigned int ioTimeout = kServerIoTimeoutSeconds;
-        mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &ioTimeout);
-        mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &ioTimeout);
+        // of freezing the program; the program's own long operations wait
+        // longer (TLongStatements).
+        unsigned int readTimeout = this->readTimeout();
+        unsigned int writeTimeout = kServerIoTimeoutSeconds;
+        mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+        mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     }
     const QByteArray host = m_settings.host.toUtf8();
     const QByteArray user = m_settings.user.toUtf8();
@@ -239,8 +256,34 @@ void TMyConnection::open()
         throw error;
     }
     m_handle = handle;
+    openConnections().insert(this);
     if (m_readOnly)
         setReadOnly(true);
+}
+
+void TMyConnection::setReadTimeout(unsigned int seconds)
+{
+    m_readTimeout = seconds;
+    applyReadTimeout();
+}
+
+unsigned int TMyConnection::readTimeout() const
+{
+    if (isEmbedded())
+        return 0;
+    return TLongStatements::Active() ? std::max(m_readTimeout, kLongStatementSeconds) : m_readTimeout;
+}
+
+void TMyConnection::applyReadTimeout()
+{
+    if (m_handle && !isEmbedded())
+        my_net_set_read_timeout(&m_handle->net, readTimeout());
+}
+
+void TMyConnection::applyReadTimeoutEverywhere()
+{
+    for (TMyConnection* connection : openConnections())
+        connection->applyReadTimeout();
 }
 
 void TMyConnection::setReadOnly(bool readOnly)
@@ -254,6 +297,7 @@ void TMyConnection::setReadOnly(bool readOnly)
 void TMyConnection::close()
 {
     if (m_handle) {
+        openConnections().erase(this);
         mysql_close(m_handle);
         m_handle = nullptr;
     }

@@ -37,6 +37,10 @@ class TMyConnection
 public:
     /// How long a server connection waits for the server to take or answer a statement.
     static constexpr unsigned int kServerIoTimeoutSeconds = 20;
+    /// The wait for an answer while the program's own long statements run
+    /// (TLongStatements): a restore or a mass deletion at a million entries may
+    /// take minutes on a loaded server.
+    static constexpr unsigned int kLongStatementSeconds = 3600;
 
     explicit TMyConnection(TConnectionSettings settings = {});
     ~TMyConnection();
@@ -69,6 +73,13 @@ public:
 
     st_mysql* handle() const { return m_handle; }
 
+    /// The wait for a server's answer to an ordinary statement (kept across
+    /// reconnections; tests shorten it). Applies at once to an open connection.
+    void setReadTimeout(unsigned int seconds);
+    /// The wait in force now: the long one while a TLongStatements lives. 0 for
+    /// the embedded server, which has no wait.
+    unsigned int readTimeout() const;
+
     /// Puts the session into read-only mode (kept across reconnections): the
     /// server then refuses every write, from stored routines too, and that
     /// refusal is thrown as TDbError "Brak uprawnień do zmiany danych.". The
@@ -78,6 +89,13 @@ public:
     bool isReadOnly() const { return m_readOnly; }
 
 private:
+    friend class TLongStatements;
+    /// Puts the wait in force on the open server connection.
+    void applyReadTimeout();
+    /// Called by TLongStatements for every open connection when the first scope
+    /// begins or the last one ends.
+    static void applyReadTimeoutEverywhere();
+
     TExecResult run(const QByteArray& statement);
     /// Text in the connection's code page; throws TError for characters it cannot hold.
     QByteArray encodeText(QStringView text) const;
@@ -87,4 +105,5 @@ private:
     TConnectionSettings m_settings;
     st_mysql* m_handle = nullptr;
     bool m_readOnly = false;
+    unsigned int m_readTimeout = kServerIoTimeoutSeconds;
 };

@@ -63,13 +63,16 @@ bool TMyHelper::ConnectFromIni(TMyConnection& connection, const QString& iniFile
     settings.database = ini.ReadString(kConnect, QStringLiteral("base"));
     settings.user = ini.ReadString(kConnect, QStringLiteral("user"));
     const QString pass = ini.ReadString(kConnect, QStringLiteral("pass"));
+    // First, and outside the catch below: a missing settings file is not a bad
+    // password, and the INI file is not touched without the key.
+    const QString keyText = PasswordKeyText();
     if (ini.ReadString(kConnect, QStringLiteral("code")) != QStringLiteral("1")) {
         ini.WriteString(kConnect, QStringLiteral("code"), QStringLiteral("1"));
-        ini.WriteString(kConnect, QStringLiteral("pass"), PasswordCrypto::EncryptPassword(pass, PasswordKeyText()));
+        ini.WriteString(kConnect, QStringLiteral("pass"), PasswordCrypto::EncryptPassword(pass, keyText));
         settings.password = pass;
     } else {
         try {
-            settings.password = PasswordCrypto::DecryptPassword(pass, PasswordKeyText());
+            settings.password = PasswordCrypto::DecryptPassword(pass, keyText);
         } catch (const TError&) {
             // The decoder's message quotes the text it could not read: part of a
             // password typed in the clear, which must not reach the screen.

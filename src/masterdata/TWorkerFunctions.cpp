@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "common/Progress.h"
+#include "common/TExclusiveOperation.h"
 #include "database/TDM.h"
 #include "database/TRights.h"
 #include "database/TTransaction.h"
@@ -50,6 +51,7 @@ int TWorkerFunctions::RenumberWorkers()
     PostPendingEdit(*m_dm.mtWorker);
     int n = 0;
     {
+        const TExclusiveOperation operation(u"przenumerowywanie pracowników"_s);
         // Every work entry moves with its worker: at a million entries this takes a while.
         TProgressScope progress(u"Przenumerowywanie pracowników"_s);
         n = RenumberInTransaction();

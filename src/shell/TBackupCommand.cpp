@@ -6,6 +6,7 @@
 #include "common/TCommandChannel.h"
 #include "database/TDM.h"
 #include "database/TEmbeddedServer.h"
+#include "database/TLongStatements.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,6 +123,9 @@ int Run(const QStringList& args)
         const QStringList remoteArgs = key.encrypted ? QStringList {path, key.password} : QStringList {path};
         if (const auto code = RunInRunningProgram(dataDir, u"backup"_s, remoteArgs, Err))
             return *code;
+    } else if (const QString problem = TCommandServer::ChannelProblem(); !problem.isEmpty()) {
+        // A program that runs after all is then reported by the data folder's lock.
+        Err(problem);
     } else if (IsProgramRunning(dataDir)) {
         Err(u"Program Brenvik S jest uruchomiony na tym folderze danych. Proszę go zamknąć przed odtworzeniem "
             "kopii."_s);
@@ -140,6 +144,7 @@ int Run(const QStringList& args)
             const QString finished = TBackupRestore::FinishInterrupted(dm.mc);
             if (!finished.isEmpty())
                 Err(finished);
+            const TLongStatements longStatements;
             if (command == u"backup"_s) {
                 const qint64 size = TBackupFiles::Backup(dm.mc, path, key, Progress(u"Kopia"_s, Err));
                 Err(u"Wykonano kopię bazy: %1 (%2 B)."_s.arg(path).arg(size));
@@ -186,6 +191,7 @@ void RegisterBackupCommands(TCommandServer& server, TDM& dm)
         if (key.encrypted && key.password.isEmpty())
             throw TError(u"Proszę wpisać hasło."_s);
         const auto progress = Progress(u"Kopia"_s, out);
+        const TLongStatements longStatements;
         const qint64 size = TBackupFiles::Backup(dm.mc, path, key, [&](int percent) {
             progress(percent);
             // The program's windows stay painted meanwhile.

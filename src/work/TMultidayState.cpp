@@ -3,46 +3,13 @@
 #include "common/Progress.h"
 #include "database/TDM.h"
 #include "database/TRights.h"
+#include "database/TTransaction.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-/// Rolls back unless committed, so no path leaves half a set in the table.
-class TTransactionScope
-{
-public:
-    explicit TTransactionScope(TMyHelper& my)
-        : m_my(my)
-    {
-        m_my.Exec(u"START TRANSACTION"_s);
-    }
-    ~TTransactionScope()
-    {
-        if (!m_committed) {
-            try {
-                m_my.Exec(u"ROLLBACK"_s);
-            } catch (...) {
-                // The error that brought us here is the one to report.
-            }
-        }
-    }
-    void Commit()
-    {
-        m_my.Exec(u"COMMIT"_s);
-        m_committed = true;
-    }
-
-private:
-    TMyHelper& m_my;
-    bool m_committed = false;
-};
-
-} // namespace
 
 namespace TMultidayState {
 
@@ -69,7 +36,7 @@ int Write(TDM& dm, const TIntArr& workerIds, const QDate& first, const QDate& la
     {
         ~THideProgress() { Go(QString()); }
     } hideProgress;
-    TTransactionScope transaction(*dm.My);
+    TTransaction transaction(dm.mc);
     QElapsedTimer shown;
     int written = 0;
     QDate day = first;

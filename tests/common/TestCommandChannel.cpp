@@ -1,8 +1,11 @@
 #include "common/TCommandChannel.h"
+#include "common/TExclusiveOperation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -10,6 +13,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +41,58 @@ TClientResult RunClient(const QString& dataDir, const QString& command, const QS
     return result;
 }
 
+// A client on a thread of its own, watched while this thread serves (or is busy).
+class TClient
+{
+public:
+    TClient(const QString& dataDir, const QString& command, int timeoutSeconds)
+    {
+        m_thread.reset(QThread::create([this, dataDir, command, timeoutSeconds] {
+            const auto code = RunInRunningProgram(
+                dataDir, command, {},
+                [this](const QString& line) {
+                    const QMutexLocker lock(&m_mutex);
+                    m_lines << line;
+                },
+                timeoutSeconds);
+            const QMutexLocker lock(&m_mutex);
+            m_code = code;
+        }));
+        m_thread->start();
+    }
+    ~TClient() { m_thread->wait(); }
+
+    bool finished() const { return m_thread->isFinished(); }
+    /// Serves events until the client has ended.
+    void waitServing()
+    {
+        while (!m_thread->wait(10))
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    QStringList lines() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
+    std::optional<int> code() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_code;
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+    std::optional<int> m_code;
+};
+
+QString SocketFolder()
+{
+    return QDir::tempPath() + u"/brenviks-"_s + QString::number(::getuid());
+}
+
 } // namespace
 
 class TestCommandChannel : public QObject
@@ -44,16 +100,32 @@ class TestCommandChannel : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void noProgramGivesNothing();
     void commandRunsInTheProgram();
     void unknownCommandAndFailureExitNonZero();
     void nameFollowsTheCanonicalFolder();
     void socketFolderIsPrivate();
     void secondProgramLeavesTheFirstListening();
+    void busyProgramRunsTheCommandWhenItIsFree();
+    void programBusyToTheLimitRefusesTheCommand();
+    void commandNeverRunsInsideAnother();
+    void silentProgramEndsTheCommandAtTheLimit();
+    void plantedSocketFolderIsNamed_data();
+    void plantedSocketFolderIsNamed();
 
 private:
+    // The sockets' folder lies below it: planted folders harm no other test.
+    QTemporaryDir tmp;
     QTemporaryDir dir;
 };
+
+void TestCommandChannel::initTestCase()
+{
+    QVERIFY(tmp.isValid());
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    QCOMPARE(QDir::tempPath(), QDir(tmp.path()).canonicalPath());
+}
 
 void TestCommandChannel::noProgramGivesNothing()
 {
@@ -126,6 +198,158 @@ void TestCommandChannel::secondProgramLeavesTheFirstListening()
     TCommandServer second(dir.path());
     QVERIFY(!second.Listen());
     QCOMPARE(RunClient(dir.path(), u"ping"_s, {}).code, std::optional<int>(0));
+}
+
+void TestCommandChannel::busyProgramRunsTheCommandWhenItIsFree()
+{
+    TCommandServer server(dir.path());
+    QVERIFY(server.Listen());
+    int ran = 0;
+    server.Register(u"backup"_s, [&](const QStringList&, const std::function<void(const QString&)>& out) {
+        ++ran;
+        out(u"Kopia: 100%"_s);
+        return 0;
+    });
+    std::optional<TExclusiveOperation> restore;
+    restore.emplace(u"odtwarzanie bazy z kopii"_s);
+    TClient client(dir.path(), u"backup"_s, 60);
+    const QString waiting
+        = u"Program Brenvik S wykonuje teraz inną operację (odtwarzanie bazy z kopii); polecenie czeka na jej "
+          u"zakończenie."_s;
+    while (!client.lines().contains(waiting) && !client.finished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCOMPARE(ran, 0);
+    restore.reset();
+    client.waitServing();
+    QCOMPARE(client.code(), std::optional<int>(0));
+    QCOMPARE(ran, 1);
+    QCOMPARE(client.lines(), QStringList({waiting, u"Kopia: 100%"_s}));
+}
+
+void TestCommandChannel::programBusyToTheLimitRefusesTheCommand()
+{
+    TCommandServer server(dir.path());
+    QVERIFY(server.Listen());
+    int ran = 0;
+    server.Register(u"backup"_s, [&](const QStringList&, const std::function<void(const QString&)>&) {
+        ++ran;
+        return 0;
+    });
+    const TExclusiveOperation restore(u"odtwarzanie bazy z kopii"_s);
+    TClient client(dir.path(), u"backup"_s, 2);
+    client.waitServing();
+    QCOMPARE(client.code(), std::optional<int>(1));
+    QCOMPARE(ran, 0);
+    QVERIFY2(client.lines().constLast()
+            == u"Program Brenvik S przez 2 s wykonywał inną operację (odtwarzanie bazy z kopii) i nie przyjął "
+               u"polecenia. Polecenia nie wykonano."_s,
+        qPrintable(client.lines().join(u'\n')));
+}
+
+void TestCommandChannel::commandNeverRunsInsideAnother()
+{
+    TCommandServer server(dir.path());
+    QVERIFY(server.Listen());
+    int depth = 0;
+    int deepest = 0;
+    std::optional<int> innerCode;
+    QStringList innerLines;
+    server.Register(u"backup"_s, [&](const QStringList&, const std::function<void(const QString&)>&) {
+        deepest = std::max(deepest, ++depth);
+        if (depth == 1) {
+            // A second command arrives while this one lets events run, as a
+            // backup's progress does.
+            TClient inner(dir.path(), u"backup"_s, 2);
+            inner.waitServing();
+            innerCode = inner.code();
+            innerLines = inner.lines();
+        }
+        --depth;
+        return 0;
+    });
+    TClient outer(dir.path(), u"backup"_s, 60);
+    outer.waitServing();
+    QCOMPARE(outer.code(), std::optional<int>(0));
+    QCOMPARE(deepest, 1);
+    QCOMPARE(innerCode, std::optional<int>(1));
+    QVERIFY2(innerLines.join(u'\n').contains(u"(polecenie „backup” z wiersza poleceń) i nie przyjął polecenia"_s),
+        qPrintable(innerLines.join(u'\n')));
+}
+
+void TestCommandChannel::silentProgramEndsTheCommandAtTheLimit()
+{
+    TCommandServer server(dir.path());
+    QVERIFY(server.Listen());
+    TClient* running = nullptr;
+    server.Register(u"backup"_s, [&](const QStringList&, const std::function<void(const QString&)>& out) {
+        out(u"Kopia: 10%"_s);
+        // A program that stops answering (a frozen window) until the client gave up.
+        while (running && !running->finished())
+            QThread::msleep(10);
+        return 0;
+    });
+    TClient client(dir.path(), u"backup"_s, 1);
+    running = &client;
+    client.waitServing();
+    QCOMPARE(client.code(), std::optional<int>(1));
+    QCOMPARE(client.lines().value(0), u"Kopia: 10%"_s);
+    QVERIFY2(client.lines().constLast().startsWith(
+                 u"Działający program Brenvik S nie zakończył polecenia w ciągu 1 s; przestano czekać."_s),
+        qPrintable(client.lines().join(u'\n')));
+}
+
+void TestCommandChannel::plantedSocketFolderIsNamed_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("file") << u"file"_s << u"%1 jest plikiem, a nie folderem"_s;
+    QTest::newRow("link to a folder") << u"link"_s << u"%1 jest dowiązaniem, a nie folderem"_s;
+    QTest::newRow("folder of another user") << u"foreign"_s << u"folder %1 należy do innego użytkownika (uid 65534)"_s;
+    QTest::newRow("socket's place taken") << u"socket"_s << u"nie można utworzyć gniazda %2"_s;
+}
+
+void TestCommandChannel::plantedSocketFolderIsNamed()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, said);
+    const QString folder = SocketFolder();
+    QDir(folder).removeRecursively();
+    QFile::remove(folder);
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+    });
+    QTemporaryDir elsewhere;
+    if (planted == u"file"_s) {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (planted == u"link"_s) {
+        QVERIFY(QFile::link(elsewhere.path(), folder));
+    } else if (planted == u"foreign"_s) {
+        if (::geteuid() != 0)
+            QSKIP("Only root can plant a folder of another user.");
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    } else {
+        const QString socket = TCommandServer::ServerName(dir.path());
+        QVERIFY(QDir().mkpath(socket + u"/taken"_s));
+    }
+    const QString socketName = planted == u"socket"_s ? TCommandServer::ServerName(dir.path()) : QString();
+    const QString expected = said.arg(folder, socketName);
+
+    TCommandServer server(dir.path());
+    QVERIFY(!server.Listen());
+    QVERIFY2(server.Problem().startsWith(u"Kanał poleceń programu jest wyłączony: "_s + expected),
+        qPrintable(server.Problem()));
+    if (planted != u"socket"_s) {
+        QCOMPARE(TCommandServer::ChannelProblem(), server.Problem());
+        QVERIFY(server.Problem().endsWith(u"Proszę usunąć %1; program utworzy go ponownie."_s.arg(folder)));
+        // The command line says it too, instead of going on as if no program ran.
+        TClient client(dir.path(), u"backup"_s, 5);
+        client.waitServing();
+        QCOMPARE(client.code(), std::nullopt);
+        QCOMPARE(client.lines(), QStringList {server.Problem()});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandChannel)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/file.h>
 #include <unistd.h>
 
 // Starting the program's database in a working folder, run as separate
@@ -18,6 +19,8 @@ class TestEmbeddedStart : public QObject
 private slots:
     void firstAndLaterStart();
     void folderInUseByAnotherCopy();
+    void lockNamingNoCopyIsTakenOver_data();
+    void lockNamingNoCopyIsTakenOver();
     void dataFolderIsAFile();
     void damagedFolderIsLeftAsItWas();
     void filesOfAnotherUserAreNotCalledDamaged();
@@ -122,6 +125,46 @@ void TestEmbeddedStart::folderInUseByAnotherCopy()
     QCOMPARE(holder.exitCode(), 0);
     // Once the first copy has ended, the folder opens again.
     QCOMPARE(run(dir.path()).exitCode, 0);
+}
+
+void TestEmbeddedStart::lockNamingNoCopyIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("empty, after a power cut") << QByteArray() << false;
+    QTest::newRow("zeros") << QByteArray(4096, '\0') << false;
+    QTest::newRow("garbage") << QByteArray("\xff\xfe nie wiem\n\n") << false;
+    // A copy that has just made its lock holds it before it writes its number.
+    QTest::newRow("empty but held") << QByteArray() << true;
+}
+
+void TestEmbeddedStart::lockNamingNoCopyIsTakenOver()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, held);
+    QTemporaryDir dir;
+    QCOMPARE(run(dir.path()).exitCode, 0);
+    const QString lockPath = dir.filePath(u"data/brenviks.lock"_qs);
+    QFile lock(lockPath);
+    QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lock.write(content);
+    lock.flush();
+    if (held)
+        QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+    else
+        lock.close();
+
+    const TRun r = run(dir.path());
+    if (held) {
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains(u"jest używana przez inną kopię programu"_qs), qPrintable(r.out));
+        QVERIFY(QFile::exists(lockPath));
+    } else {
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QCOMPARE(r.out.toLower(), u"ok brenviks"_qs);
+        // The copy that took it over left no lock behind.
+        QVERIFY(!QFile::exists(lockPath));
+    }
 }
 
 void TestEmbeddedStart::dataFolderIsAFile()

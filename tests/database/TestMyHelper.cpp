@@ -1,12 +1,15 @@
 #include "TestDatabase.h"
 
 #include "common/Cp1250.h"
+#include "common/Errors.h"
 #include "common/TIniFile.h"
 #include "database/PasswordCrypto.h"
+#include "database/TAppDefaults.h"
 #include "database/TDbError.h"
 #include "database/TMyHelper.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +34,8 @@ private slots:
     void connectEmbeddedIgnoresIni();
     void connectFromIniEncryptsPlainPassword();
     void connectFromIniRefusesDamagedPassword();
+    void connectFromIniWithoutSettingsFileNamesIt_data();
+    void connectFromIniWithoutSettingsFileNamesIt();
 
 private:
     std::unique_ptr<TestDatabase> db;
@@ -273,6 +278,45 @@ void TestMyHelper::connectFromIniRefusesDamagedPassword()
         QVERIFY(e.footer().contains(iniPath));
     }
     QVERIFY(!connection.isOpen());
+}
+
+void TestMyHelper::connectFromIniWithoutSettingsFileNamesIt_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("pass");
+    QTest::newRow("encrypted password") << u"1"_qs
+                                        << PasswordCrypto::EncryptPassword(u"tajne"_qs, TMyHelper::PasswordKeyText());
+    QTest::newRow("password in the clear") << u"0"_qs << u"tajne"_qs;
+}
+
+void TestMyHelper::connectFromIniWithoutSettingsFileNamesIt()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, pass);
+    const QString iniPath = tmp.filePath(u"noconf.ini"_qs);
+    QFile::remove(iniPath);
+    TIniFile ini(iniPath);
+    ini.WriteString(u"connect"_qs, u"host"_qs, u"127.0.0.1"_qs);
+    ini.WriteString(u"connect"_qs, u"pass"_qs, pass);
+    ini.WriteString(u"connect"_qs, u"code"_qs, code);
+    const QString missing = tmp.filePath(u"brak/brenviks.conf"_qs);
+    TAppDefaults::instance().setFileName(missing);
+    const auto back = qScopeGuard([] { TAppDefaults::instance().setFileName({}); });
+    TConnectionSettings settings;
+    settings.kind = TConnectionSettings::Kind::Server;
+    TMyConnection connection(settings);
+    try {
+        TMyHelper::ConnectFromIni(connection, iniPath);
+        QFAIL("a connection without the installation's settings file");
+    } catch (const TError& e) {
+        // The settings file is missing, not the password wrong.
+        QCOMPARE(e.message(), u"Brak pliku ustawień instalacji %1."_qs.arg(missing));
+        QVERIFY2(!e.message().contains(u"hasła"_qs) && !e.footer().contains(u"pass"_qs), qPrintable(e.footer()));
+    }
+    QVERIFY(!connection.isOpen());
+    // The INI file is left as it was.
+    QCOMPARE(ini.ReadString(u"connect"_qs, u"pass"_qs), pass);
+    QCOMPARE(ini.ReadString(u"connect"_qs, u"code"_qs), code);
 }
 
 QTEST_GUILESS_MAIN(TestMyHelper)

@@ -6,6 +6,7 @@
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "common/widgets/ShellLook.h"
+#include "common/widgets/TWindowOperation.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -82,6 +83,9 @@ void TFormInsertRandom::bInsertClick()
     }
     int inserted = 0;
     try {
+        // The insert lets events run between its batches: a second Enter would
+        // start a second run inside this one.
+        const TWindowOperation operation(u"wstawianie losowych danych"_s, {bInsert, eNum});
         TSampleData sample(DM, m_scriptFile);
         if (!sample.LoadSampleData())
             ShowInfo(u"Przykładowi pracownicy i produkty są już w bazie."_s, u"Nie wczytano ich ponownie."_s);

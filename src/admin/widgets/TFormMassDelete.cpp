@@ -5,7 +5,9 @@
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "common/widgets/ShellLook.h"
+#include "common/widgets/TWindowOperation.h"
 #include "database/TDM.h"
+#include "database/TLongStatements.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -140,6 +142,8 @@ void TFormMassDelete::bDelAllClick()
     if (!AskOkCancel(u"Czy jesteś pewien?"_s, u"Operacja jest nieodwracalna."_s))
         return;
     try {
+        const TWindowOperation operation(u"usuwanie danych"_s, {bDelAll, bDelForRange});
+        const TLongStatements longStatements;
         TMassDelete(DM).DeleteTables({cbDelWork->isChecked(), cbDelWorkers->isChecked(), cbDelProducts->isChecked()});
     } catch (const TError& e) {
         ShowError(e.message(), e.footer());
@@ -155,6 +159,8 @@ void TFormMassDelete::bDelForRangeClick()
         const TWorkDateRange range = TMassDelete::ParseRange(eDate1->text(), eDate2->text());
         if (!AskOkCancel(u"Czy na pewno usunąć dane dla wskazanego zakresu dat?"_s, range.Text()))
             return;
+        const TWindowOperation operation(u"usuwanie danych"_s, {bDelAll, bDelForRange});
+        const TLongStatements longStatements;
         TMassDelete(DM).DeleteRange(range);
         ShowInfo(u"Zakończono proces usuwania danych."_s, range.Text());
     } catch (const TError& e) {

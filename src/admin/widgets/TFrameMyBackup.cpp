@@ -7,6 +7,8 @@
 #include "common/FileDialogs.h"
 #include "common/MessageDialogs.h"
 #include "common/TIniFile.h"
+#include "common/widgets/TWindowOperation.h"
+#include "database/TLongStatements.h"
 #include "database/TMyConnection.h"
 
 #include <QCheckBox>
@@ -26,6 +28,8 @@
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace CommonUtils;
@@ -227,6 +231,8 @@ void TFrameMyBackup::BackupLocal()
 
     qint64 size = 0;
     {
+        const TWindowOperation operation(u"wykonywanie kopii bazy"_s, {bBackup, bRestore});
+        const TLongStatements longStatements;
         TBarScope bar(ProgressBar);
         size = TBackupFiles::Backup(*m_connection, path, Key(), Progress());
     }
@@ -241,6 +247,10 @@ void TFrameMyBackup::BackupLocal()
 void TFrameMyBackup::BackupRemote()
 {
     PageControl->setCurrentIndex(1);
+    // The upload lets events run too; the message boxes below wait for the user
+    // and come after the operation.
+    std::optional<TWindowOperation> operation;
+    operation.emplace(u"wykonywanie kopii bazy"_s, std::initializer_list<QWidget*> {bBackup, bRestore});
     // The script goes to a temporary file first: the transfer reads it from
     // there, so no backup sits in memory whole.
     QTemporaryFile script;
@@ -249,13 +259,16 @@ void TFrameMyBackup::BackupRemote()
     const QString scriptPath = script.fileName();
     script.close();
     {
+        const TLongStatements longStatements;
         TBarScope bar(ProgressBar);
         TBackupFiles::Backup(*m_connection, scriptPath, Key(), Progress());
     }
     QFile content(scriptPath);
     if (!content.open(QIODevice::ReadOnly))
         throw TError(u"Wystąpił błąd podczas odczytu pliku."_s, content.errorString());
-    if (!m_ftp->Send(RemoteName(), content)) {
+    const bool sent = m_ftp->Send(RemoteName(), content);
+    operation.reset();
+    if (!sent) {
         ShowWarning(u"Wystąpił błąd podczas wysyłania pliku."_s);
         return;
     }
@@ -304,7 +317,10 @@ void TFrameMyBackup::RestoreLocal()
         ShowWarning(u"Wystąpił błąd podczas odczytu pliku."_s);
         return;
     }
-    RestoreFile(path);
+    {
+        const TWindowOperation operation(u"odtwarzanie bazy z kopii"_s, {bBackup, bRestore});
+        RestoreFile(path);
+    }
     SetLastFile(path);
     ShowInfo(u"Odtworzono bazę z pliku. Zaleca się ponowne uruchomienie programu."_s);
 }
@@ -312,21 +328,28 @@ void TFrameMyBackup::RestoreLocal()
 void TFrameMyBackup::RestoreRemote()
 {
     PageControl->setCurrentIndex(1);
-    QTemporaryFile download;
-    if (!download.open())
-        throw TError(u"Nie można utworzyć pliku tymczasowego kopii."_s, download.errorString());
-    const QString path = download.fileName();
-    download.close();
-    if (!m_ftp->Get(RemoteName(), path) || QFileInfo(path).size() == 0) {
-        ShowWarning(u"Wystąpił błąd podczas pobierania pliku."_s);
-        return;
+    {
+        // The message boxes below wait for the user: the operation ends before them.
+        std::optional<TWindowOperation> operation;
+        operation.emplace(u"odtwarzanie bazy z kopii"_s, std::initializer_list<QWidget*> {bBackup, bRestore});
+        QTemporaryFile download;
+        if (!download.open())
+            throw TError(u"Nie można utworzyć pliku tymczasowego kopii."_s, download.errorString());
+        const QString path = download.fileName();
+        download.close();
+        if (!m_ftp->Get(RemoteName(), path) || QFileInfo(path).size() == 0) {
+            operation.reset();
+            ShowWarning(u"Wystąpił błąd podczas pobierania pliku."_s);
+            return;
+        }
+        RestoreFile(path);
     }
-    RestoreFile(path);
     ShowInfo(u"Odtworzono bazę z pliku. Zaleca się ponowne uruchomienie programu."_s);
 }
 
 void TFrameMyBackup::RestoreFile(const QString& path)
 {
+    const TLongStatements longStatements;
     TBarScope bar(ProgressBar);
     TBackupFiles::Restore(*m_connection, path, Key(), Progress());
 }

@@ -84,7 +84,12 @@ int TStartUp::Run()
     if (!terminate) {
         const QString workDir = m_options.workDir.isEmpty() ? QDir::currentPath() : m_options.workDir;
         commands = std::make_unique<TCommandServer>(QDir(workDir).absoluteFilePath(u"data"_s));
-        commands->Listen();
+        if (!commands->Listen() && !commands->Problem().isEmpty()) {
+            log(commands->Problem());
+            ShowWarning(commands->Problem(),
+                u"Dopóki program jest otwarty, kopia uruchamiana z wiersza poleceń (np. nocna) nie zostanie "
+                u"wykonana."_s);
+        }
         RegisterBackupCommands(*commands, *dm);
         RegisterReportCommand(*commands, *dm);
     }

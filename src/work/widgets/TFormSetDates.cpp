@@ -1,6 +1,7 @@
 #include "work/widgets/TFormSetDates.h"
 
 #include "common/MessageDialogs.h"
+#include "common/TExclusiveOperation.h"
 #include "database/TDM.h"
 #include "database/TRights.h"
 
@@ -67,6 +68,7 @@ int TFormSetDates::Run()
     if (exec() != QDialog::Accepted)
         return 0;
     TRights::RequireWrite(DM.LoggedUser);
+    const TExclusiveOperation operation(u"przeliczanie kosztów prac"_s);
     return DM.Recalc(dateOf(m_eFrom), dateOf(m_eTo));
 }
 

@@ -10,6 +10,8 @@
 #include "admin/widgets/TFormIntro.h"
 #include "admin/widgets/TFormMassDelete.h"
 #include "admin/widgets/TFormSettings.h"
+#include "common/Progress.h"
+#include "common/TExclusiveOperation.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -23,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +56,38 @@ template<typename T> T* child(QWidget* window, const char* name)
     return found;
 }
 
+/// Presses a key in a window at the first step of a long operation, as a user
+/// does who pressed Enter twice: the key arrives while the operation lets
+/// events run between its steps.
+class TKeyDuringOperation final : public TProgressHandler
+{
+public:
+    TKeyDuringOperation(QWidget* window, Qt::Key key)
+        : m_window(window)
+        , m_key(key)
+        , m_previous(InstallProgressHandler(this))
+    { }
+    ~TKeyDuringOperation() override
+    {
+        UninstallProgressHandler(this);
+        InstallProgressHandler(m_previous);
+    }
+    bool pressed = false;
+    void Go(const QString&) override { }
+    void Go(int, int) override
+    {
+        if (pressed)
+            return;
+        pressed = true;
+        QTest::keyClick(m_window, m_key);
+    }
+
+private:
+    QWidget* m_window;
+    Qt::Key m_key;
+    TProgressHandler* m_previous;
+};
+
 } // namespace
 
 class TestAdminWindows : public QObject
@@ -73,6 +109,8 @@ private slots:
 
     void insertRandomLoadsAndReportsTheRealCount();
     void insertRandomEscapeInsertsNothing();
+    void insertRandomSecondEnterStartsNoSecondRun();
+    void insertRandomWaitsForAnotherOperation();
     void introButtonsOpenTheirWindows();
 
     void aboutShowsNameAndVersion();
@@ -349,6 +387,59 @@ void TestAdminWindows::insertRandomEscapeInsertsNothing()
     QVERIFY(ran);
     QVERIFY(dialogs.isEmpty());
     QCOMPARE(f->count(u"Worker"_s), 0LL);
+}
+
+void TestAdminWindows::insertRandomSecondEnterStartsNoSecondRun()
+{
+    TFormInsertRandom form(*f->dm, kDemo);
+    TScriptedDialogs dialogs;
+    TKeyDuringOperation secondEnter(&form, Qt::Key_Return);
+    bool ran = false;
+    RunInModalLoop(
+        &form,
+        [&form] {
+            QTest::keyClick(form.focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            TypeText(&form, u"5000"_s);
+            PressKey(&form, Qt::Key_Return);
+        },
+        ran);
+    form.Run();
+    QVERIFY(ran);
+    QVERIFY(secondEnter.pressed);
+    // One run, committed whole: no second run inside it.
+    QCOMPARE(dialogs.messages(), QStringList {u"Wczytano losowe dane do bazy."_s});
+    QCOMPARE(dialogs.last().footer, u"Wstawiono 5000 rekordów do tabeli pracy."_s);
+    QCOMPARE(f->count(u"Work"_s), 5000LL);
+    QCOMPARE(f->count(u"Worker"_s), 12LL);
+    QVERIFY(child<QPushButton>(&form, "bInsert")->isEnabled());
+}
+
+void TestAdminWindows::insertRandomWaitsForAnotherOperation()
+{
+    TFormInsertRandom form(*f->dm, kDemo);
+    TScriptedDialogs dialogs;
+    std::optional<TExclusiveOperation> restore;
+    restore.emplace(u"odtwarzanie bazy z kopii"_s);
+    bool ran = false;
+    RunInModalLoop(
+        &form,
+        [&form, &restore] {
+            QTest::keyClick(form.focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            TypeText(&form, u"100"_s);
+            PressKey(&form, Qt::Key_Return);
+            // Refused: the window stays open for a later try.
+            QVERIFY(form.isVisible());
+            QVERIFY(child<QPushButton>(&form, "bInsert")->isEnabled());
+            restore.reset();
+            PressKey(&form, Qt::Key_Return);
+        },
+        ran);
+    form.Run();
+    QVERIFY(ran);
+    QCOMPARE(dialogs.messages(),
+        (QStringList {
+            u"Program wykonuje teraz inną operację: odtwarzanie bazy z kopii."_s, u"Wczytano losowe dane do bazy."_s}));
+    QCOMPARE(f->count(u"Work"_s), 100LL);
 }
 
 void TestAdminWindows::introButtonsOpenTheirWindows()
