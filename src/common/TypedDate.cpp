@@ -10,7 +10,7 @@ QString formsHint()
 {
     return u"Datę wpisuje się jako dd.mm.rrrr (np. 07.12.2026), rrrr-mm-dd albo samymi cyframi: ddmmrrrr lub "
            "rrrrmmdd (rok %1–%2)."_s.arg(TypedDate::kFirstDigitsYear)
-        .arg(TypedDate::kLastDigitsYear);
+               .arg(TypedDate::kLastDigitsYear);
 }
 
 /// The date of the three numbers, or why there is none.
@@ -26,7 +26,7 @@ bool makeDate(int year, int month, int day, int firstYear, int lastYear, QDate& 
     }
     const QDate first(year, month, 1);
     if (day < 1 || day > first.daysInMonth()) {
-        reason = u"Miesiąc %1.%2 ma %3 dni."_s.arg(month, 2, 10, u'0').arg(year).arg(first.daysInMonth());
+        reason = u"Miesiąc %1.%2 ma %3 dni."_s.arg(month, 2, 10, QChar(u'0')).arg(year).arg(first.daysInMonth());
         return false;
     }
     date = QDate(year, month, day);
@@ -51,9 +51,8 @@ bool parseDigits(const QString& digits, QDate& date, QString& reason)
         return true;
     }
     // Tell what is wrong with the reading whose year fits; else show the forms.
-    const auto yearFits = [](int year) {
-        return year >= TypedDate::kFirstDigitsYear && year <= TypedDate::kLastDigitsYear;
-    };
+    const auto yearFits
+        = [](int year) { return year >= TypedDate::kFirstDigitsYear && year <= TypedDate::kLastDigitsYear; };
     if (yearFits(number(4, 4)))
         reason = dayFirstReason;
     else if (yearFits(number(0, 4)))
@@ -77,11 +76,11 @@ bool TypedDate::Parse(const QString& text, QDate& date, QString* reason)
     QString why;
     bool ok = false;
     if (const auto m = dayFirst.match(typed); m.hasMatch())
-        ok = makeDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), kFirstYear, kLastYear,
-            date, why);
+        ok = makeDate(
+            m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), kFirstYear, kLastYear, date, why);
     else if (const auto m2 = yearFirst.match(typed); m2.hasMatch())
-        ok = makeDate(m2.captured(1).toInt(), m2.captured(2).toInt(), m2.captured(3).toInt(), kFirstYear, kLastYear,
-            date, why);
+        ok = makeDate(
+            m2.captured(1).toInt(), m2.captured(2).toInt(), m2.captured(3).toInt(), kFirstYear, kLastYear, date, why);
     else if (digits.match(typed).hasMatch())
         ok = parseDigits(typed, date, why);
     else

@@ -30,7 +30,8 @@ void TestTypedDate::parse_data()
     QTest::newRow("d.mm.rrrr") << u"5.11.2026"_s << true << QDate(2026, 11, 5) << QString();
     QTest::newRow("blanks around") << u"  07.12.2026 "_s << true << QDate(2026, 12, 7) << QString();
     QTest::newRow("shown form") << u"2026-12-07"_s << true << QDate(2026, 12, 7) << QString();
-    QTest::newRow("shown form, day and month not swapped") << u"2026-11-05"_s << true << QDate(2026, 11, 5) << QString();
+    QTest::newRow("shown form, day and month not swapped")
+        << u"2026-11-05"_s << true << QDate(2026, 11, 5) << QString();
     QTest::newRow("shown form without zeros") << u"2026-1-5"_s << true << QDate(2026, 1, 5) << QString();
     QTest::newRow("digits rrrrmmdd") << u"20261207"_s << true << QDate(2026, 12, 7) << QString();
     QTest::newRow("digits ddmmrrrr") << u"07122026"_s << true << QDate(2026, 12, 7) << QString();

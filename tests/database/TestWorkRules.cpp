@@ -6,6 +6,7 @@
 
 #include "common/TClock.h"
 #include "database/TDbError.h"
+#include "database/rules/TWorkRules.h"
 
 #include <QTest>
 

@@ -299,8 +299,7 @@ void TDataSet::TPrivate::readTableColumns()
         if (index < 0 || !range)
             continue;
         TFieldDef& field = (*fields)[index];
-        if (field.role == TFieldRole::Data
-            && (field.kind == TFieldKind::Int64 || field.kind == TFieldKind::Integer)) {
+        if (field.role == TFieldRole::Data && (field.kind == TFieldKind::Int64 || field.kind == TFieldKind::Integer)) {
             field.minimum = range->first;
             field.maximum = range->second;
         }

@@ -137,7 +137,8 @@ QVariant toDate(const TFieldDef& field, const QVariant& value)
         if (TypedDate::Parse(value.toString(), date, &reason) && date.isValid())
             return date;
     }
-    throw TError(QStringLiteral("%1 nie jest poprawną datą (pole %2).").arg(quoted(value.toString()), quoted(field.caption())),
+    throw TError(
+        QStringLiteral("%1 nie jest poprawną datą (pole %2).").arg(quoted(value.toString()), quoted(field.caption())),
         reason);
 }
 

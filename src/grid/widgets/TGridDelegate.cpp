@@ -172,6 +172,11 @@ QWidget* TGridDelegate::createEditor(
 
 void TGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
+    // The row's change signals of this editor's own commit (the row entering
+    // Edit first) would put the saved value back over what the user typed,
+    // which a refusal must leave in the editor to be corrected.
+    if (m_committing)
+        return;
     const QVariant value = index.data(Qt::EditRole);
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(combo->findText(value.toString()));

@@ -143,7 +143,8 @@ bool TReportParamPanel::CheckTypedDates()
             edit->setDate(date); // shows the date taken in the form of the list
             continue;
         }
-        ShowError(u"„%1” nie jest poprawną datą (parametr „%2”)."_s.arg(edit->text().trimmed(), item.desc.Name), reason);
+        ShowError(
+            u"„%1” nie jest poprawną datą (parametr „%2”)."_s.arg(edit->text().trimmed(), item.desc.Name), reason);
         // Back in the field with the text selected: the next keys type the date again.
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();

@@ -14,6 +14,7 @@
 #include "grid/widgets/TGridView.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
@@ -742,20 +743,16 @@ void TestDataGrid::wholeNumberEditorKeepsToTheColumn_data()
     const QString unsignedRange = u"Pole przyjmuje liczby całkowite od 0 do 4294967295."_s;
     QTest::newRow("INT, largest") << u"Quantity"_s << u"2147483647"_s << u"2147483647"_s << QString() << QString();
     QTest::newRow("INT, smallest") << u"Quantity"_s << u"-2147483648"_s << u"-2147483648"_s << QString() << QString();
-    QTest::newRow("INT, one more")
-        << u"Quantity"_s << u"2147483648"_s << u"2147483648"_s
-        << u"Liczba „2147483648” jest poza zakresem pola „Ilość”."_s << intRange;
-    QTest::newRow("INT, one less")
-        << u"Quantity"_s << u"-2147483649"_s << u"-2147483649"_s
-        << u"Liczba „-2147483649” jest poza zakresem pola „Ilość”."_s << intRange;
-    QTest::newRow("INT, 18 digits: ten taken")
-        << u"Quantity"_s << u"204963823041217241"_s << u"2049638230"_s
-        << u"Liczba „2049638230” jest poza zakresem pola „Ilość”."_s << intRange;
+    QTest::newRow("INT, one more") << u"Quantity"_s << u"2147483648"_s << u"2147483648"_s
+                                   << u"Liczba „2147483648” jest poza zakresem pola „Ilość”."_s << intRange;
+    QTest::newRow("INT, one less") << u"Quantity"_s << u"-2147483649"_s << u"-2147483649"_s
+                                   << u"Liczba „-2147483649” jest poza zakresem pola „Ilość”."_s << intRange;
+    QTest::newRow("INT, 18 digits: ten taken") << u"Quantity"_s << u"987654321012345678"_s << u"9876543210"_s
+                                               << u"Liczba „9876543210” jest poza zakresem pola „Ilość”."_s << intRange;
     QTest::newRow("INT UNSIGNED, largest")
         << u"Worker_ID"_s << u"4294967295"_s << u"4294967295"_s << QString() << QString();
-    QTest::newRow("INT UNSIGNED, negative")
-        << u"Worker_ID"_s << u"-1"_s << u"-1"_s << u"Liczba „-1” jest poza zakresem pola „Worker_ID”."_s
-        << unsignedRange;
+    QTest::newRow("INT UNSIGNED, negative") << u"Worker_ID"_s << u"-1"_s << u"-1"_s
+                                            << u"Liczba „-1” jest poza zakresem pola „Worker_ID”."_s << unsignedRange;
 }
 
 // Every whole-number editor takes as many digits as its column's SQL type

@@ -20,10 +20,10 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBrush>
+#include <QCalendarWidget>
 #include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -251,7 +251,8 @@ void TestFormReports::typedDates()
         QCOMPARE(catalog.Describe(u"d1"_s).LastVal, date.toString(u"yyyy-MM-dd"_s));
         QCOMPARE(m_form->ResultModel()->rowCount(), 3);
     } else {
-        QCOMPARE(m_dialogs->messages(), QStringList {u"„%1” nie jest poprawną datą (parametr „Od dnia”)."_s.arg(typed)});
+        QCOMPARE(
+            m_dialogs->messages(), QStringList {u"„%1” nie jest poprawną datą (parametr „Od dnia”)."_s.arg(typed)});
         QCOMPARE(m_dialogs->last().kind, DialogKind::Error);
         QCOMPARE(m_dialogs->last().footer, footer);
         // Nothing ran, the text stays to be corrected, and the field has the focus.

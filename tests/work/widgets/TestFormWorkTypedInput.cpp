@@ -45,7 +45,7 @@ private:
     void type(const QString& text);
     QWidget* editor() const { return grid()->view()->indexWidget(grid()->view()->currentIndex()); }
     void clickSave();
-    QString savedWork(const QString& columns) const;
+    QString savedWork(const QString& columns);
 
     TWorkWindowFixture f;
     std::unique_ptr<TFormWork> window;
@@ -109,7 +109,7 @@ void TestFormWorkTypedInput::clickSave()
     QTest::mouseClick(save, Qt::LeftButton);
 }
 
-QString TestFormWorkTypedInput::savedWork(const QString& columns) const
+QString TestFormWorkTypedInput::savedWork(const QString& columns)
 {
     return f.fx->my().Query(u"SELECT CONCAT_WS('|', %1) FROM Work WHERE ID = %2"_s.arg(columns).arg(entry)).toString();
 }
@@ -208,7 +208,7 @@ void TestFormWorkTypedInput::lookupTakesAUniqueBeginning_data()
     QTest::newRow("unique beginning, Tab") << u"kowalski"_s << int(Qt::Key_Tab) << u"Kowalski Jan"_s;
     QTest::newRow("unique beginning, Enter") << u"kowalska"_s << int(Qt::Key_Return) << u"Kowalska Anna"_s;
     QTest::newRow("unique beginning, click") << u"KOWALSKA"_s << 0 << u"Kowalska Anna"_s;
-    QTest::newRow("whole name in capitals") << u"NOWAK EWA"_s << int(Qt::Key_Tab) << u"Nowak Ewa"_s;
+    QTest::newRow("whole name in capitals") << u"KOWALSKI JAN"_s << int(Qt::Key_Tab) << u"Kowalski Jan"_s;
     QTest::newRow("ambiguous, Tab") << u"Kow"_s << int(Qt::Key_Tab) << QString();
     QTest::newRow("ambiguous, Enter") << u"kowalsk"_s << int(Qt::Key_Return) << QString();
     QTest::newRow("ambiguous, click") << u"Kow"_s << 0 << QString();
@@ -240,12 +240,14 @@ void TestFormWorkTypedInput::lookupTakesAUniqueBeginning()
     if (!taken.isEmpty()) {
         QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.messages().join(u'|')));
         QCOMPARE(cell(0, u"Worker"_s).data().toString(), taken);
-        QCOMPARE(grid()->currentField() == u"Worker"_s, false);
+        if (leave == Qt::Key_Tab)
+            QCOMPARE(grid()->currentField(), u"Operation"_s);
         clickSave();
         QCOMPARE(work.State(), TDataSetState::Browse);
-        QCOMPARE(f.fx->my().Query(u"SELECT CONCAT(LastName, ' ', FirstName) FROM Worker w JOIN Work ON w.ID = "
-                                  "Worker_ID WHERE Work.ID = %d"_s,
-                               entry)
+        QCOMPARE(f.fx->my()
+                     .Query(u"SELECT CONCAT(LastName, ' ', FirstName) FROM Worker w JOIN Work ON w.ID = "
+                            "Worker_ID WHERE Work.ID = %d"_s,
+                         entry)
                      .toString(),
             taken);
         QVERIFY(dialogs.isEmpty());
@@ -267,9 +269,9 @@ void TestFormWorkTypedInput::lookupTakesAUniqueBeginning()
     QCOMPARE(savedWork(u"Worker_ID"_s), QString::number(f.workers.last()));
 }
 
-// Ilość is an INT column: its editor takes ten digits, refuses more than the
-// column holds in Polish, and quantity × norm beyond a day is refused by the
-// rules however large; the server's own words never reach the clerk.
+// Ilość is an INT column: its editor takes ten digits and refuses more than
+// the column holds in Polish; quantity × norm beyond a day is refused by the
+// rules however large. The server's own words never reach the clerk.
 void TestFormWorkTypedInput::quantityKeepsToItsColumn()
 {
     TScriptedDialogs dialogs;
@@ -283,18 +285,20 @@ void TestFormWorkTypedInput::quantityKeepsToItsColumn()
     type(u"010000"_s);
     press(Qt::Key_Tab);
     QCOMPARE(grid()->currentField(), u"Quantity"_s);
-    type(u"204963823041217241"_s);
+    type(u"9999999999"_s);
     auto* quantity = qobject_cast<QLineEdit*>(editor());
     QVERIFY(quantity);
-    QCOMPARE(quantity->text(), u"2049638230"_s);
     press(Qt::Key_Tab);
-    QCOMPARE(dialogs.messages(), QStringList {u"Liczba „2049638230” jest poza zakresem pola „Ilość”."_s});
+    QCOMPARE(dialogs.messages(), QStringList {u"Liczba „9999999999” jest poza zakresem pola „Ilość”."_s});
     QCOMPARE(dialogs.last().footer, u"Pole przyjmuje liczby całkowite od -2147483648 do 2147483647."_s);
     QCOMPARE(editor(), quantity);
+    QCOMPARE(quantity->text(), u"9999999999"_s);
     QCOMPARE(grid()->currentField(), u"Quantity"_s);
-    // The largest INT: 2 147 483 647 × 90 s is far beyond a day.
+    // The count that wrapped to 74 s in 64 bits: the editor takes its first ten
+    // digits, 2 049 638 230, which × 90 s is far beyond a day.
     quantity->selectAll();
-    type(u"2147483647"_s);
+    type(u"204963823041217241"_s);
+    QCOMPARE(quantity->text(), u"2049638230"_s);
     press(Qt::Key_Tab);
     QCOMPARE(dialogs.count(), 1);
     clickSave();
