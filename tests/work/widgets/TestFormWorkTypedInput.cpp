@@ -1,4 +1,4 @@
-// What a clerk types into the work register's cells is what the database gets:
+// What a clerk types into the work register's cells is what the database gets (also @server):
 // typed dates, the beginnings of names in the lookups and numbers beyond their
 // columns, typed on the real window through the window system's keyboard path
 // (open completion lists get the keys as they do on a desktop).
