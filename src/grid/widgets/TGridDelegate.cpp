@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
@@ -268,6 +269,20 @@ void TGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
     m_committing = false;
     if (m_lastCommitOk)
         editor->setProperty(kInitialValue, value);
+}
+
+void TGridDelegate::updateEditorGeometry(
+    QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    if (!qobject_cast<TTypedDateEdit*>(editor))
+        return;
+    // A narrow column must not cut the date the user checks: the editor
+    // reaches over the next cell while it is open.
+    const int button = editor->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, editor) + 12;
+    const int wanted = editor->fontMetrics().horizontalAdvance(u"0000-00-00"_s) + button + 12;
+    if (editor->width() < wanted)
+        editor->resize(wanted, editor->height());
 }
 
 bool TGridDelegate::eventFilter(QObject* object, QEvent* event)
