@@ -6,10 +6,12 @@
 
 #include "common/TClock.h"
 #include "database/TDbError.h"
+#include "database/rules/TWorkRules.h"
 
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -42,6 +44,8 @@ private slots:
     void savingAgainRecomputesUnderTheModeInForce();
     void refusals_data();
     void refusals();
+    void expectedSecondsNeverWrap_data();
+    void expectedSecondsNeverWrap();
     void refusalOfAnEditKeepsTheSavedRow();
     void dayStatesClearTheWorkFields_data();
     void dayStatesClearTheWorkFields();
@@ -277,6 +281,8 @@ void TestWorkRules::refusals_data()
                                        << over24h << fix;
     QTest::newRow("exactly 86 400 s expected")
         << u"M"_qs << p << true << own << QVariant(960) << t << n << over24h << fix;
+    QTest::newRow("largest INT × 23:59:59")
+        << u"O"_qs << p << true << own << QVariant(2147483647) << t << QTime(23, 59, 59) << over24h << fix;
 }
 
 void TestWorkRules::refusals()
@@ -323,6 +329,38 @@ void TestWorkRules::refusals()
     QVERIFY(work.IsNull(u"Value"_qs));
     QCOMPARE(fx->count(u"Work"_qs), 0);
     work.Cancel();
+}
+
+void TestWorkRules::expectedSecondsNeverWrap_data()
+{
+    QTest::addColumn<qlonglong>("quantity");
+    QTest::addColumn<int>("norm");
+    QTest::addColumn<qlonglong>("expected"); // -1: beyond a day
+    constexpr qlonglong largest = std::numeric_limits<qlonglong>::max();
+    QTest::newRow("959 × 90 s") << 959LL << 90 << 86310LL;
+    QTest::newRow("86 399 × 1 s") << 86399LL << 1 << 86399LL;
+    QTest::newRow("one over a day less a second") << 1LL << 86399 << 86399LL;
+    QTest::newRow("960 × 90 s, a full day") << 960LL << 90 << -1LL;
+    QTest::newRow("86 400 × 1 s") << 86400LL << 1 << -1LL;
+    // 204963823041217241 × 90 is 74 after wrapping at 2^64.
+    QTest::newRow("wraps to 74 s in 64 bits") << 204963823041217241LL << 90 << -1LL;
+    QTest::newRow("largest quantity × 1 s") << largest << 1 << -1LL;
+    QTest::newRow("largest quantity × 23:59:59") << largest << 86399 << -1LL;
+    QTest::newRow("largest INT × 90 s") << 2147483647LL << 90 << -1LL;
+    QTest::newRow("norm 00:00:00") << largest << 0 << 0LL;
+    QTest::newRow("quantity 0") << 0LL << 90 << 0LL;
+    QTest::newRow("negative quantity") << -2LL << 90 << -1LL;
+}
+
+void TestWorkRules::expectedSecondsNeverWrap()
+{
+    QFETCH(qlonglong, quantity);
+    QFETCH(int, norm);
+    QFETCH(qlonglong, expected);
+    const std::optional<qlonglong> seconds = TWorkRules::ExpectedSeconds(quantity, norm);
+    QCOMPARE(seconds.has_value(), expected >= 0);
+    if (seconds)
+        QCOMPARE(*seconds, expected);
 }
 
 void TestWorkRules::refusalOfAnEditKeepsTheSavedRow()

@@ -8,6 +8,9 @@
 
 #include <mysql.h>
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 QString helperName(qsizetype field)
@@ -24,6 +27,38 @@ bool hasHelper(const TFieldDef& field)
 {
     return field.role != TFieldRole::Data && !field.sqlExpression.isEmpty()
         && !(field.role == TFieldRole::Lookup && !field.lookupSql.isEmpty());
+}
+
+/// The values an integer column of the server's type holds; none for other types.
+std::optional<std::pair<qlonglong, qlonglong>> wholeRange(const TDbColumn& column)
+{
+    int bits = 0;
+    switch (column.serverType) {
+    case MYSQL_TYPE_TINY:
+        bits = 8;
+        break;
+    case MYSQL_TYPE_SHORT:
+        bits = 16;
+        break;
+    case MYSQL_TYPE_INT24:
+        bits = 24;
+        break;
+    case MYSQL_TYPE_LONG:
+        bits = 32;
+        break;
+    case MYSQL_TYPE_LONGLONG:
+        bits = 64;
+        break;
+    default:
+        return std::nullopt;
+    }
+    constexpr qlonglong kLargest = std::numeric_limits<qlonglong>::max();
+    // BIGINT UNSIGNED goes beyond what the field's qlonglong holds: that is its limit then.
+    if (column.isUnsigned)
+        return std::pair<qlonglong, qlonglong>(0, bits == 64 ? kLargest : (qlonglong(1) << bits) - 1);
+    if (bits == 64)
+        return std::pair<qlonglong, qlonglong>(std::numeric_limits<qlonglong>::min(), kLargest);
+    return std::pair<qlonglong, qlonglong>(-(qlonglong(1) << (bits - 1)), (qlonglong(1) << (bits - 1)) - 1);
 }
 
 } // namespace
@@ -258,6 +293,16 @@ void TDataSet::TPrivate::readTableColumns()
         tableColumns.insert(column.name.toLower());
         if (column.isNotNull)
             notNullColumns.insert(column.name.toLower());
+        // A whole number the column cannot hold is refused in Polish before the server sees it.
+        const qsizetype index = fields->indexOf(column.name);
+        const auto range = wholeRange(column);
+        if (index < 0 || !range)
+            continue;
+        TFieldDef& field = (*fields)[index];
+        if (field.role == TFieldRole::Data && (field.kind == TFieldKind::Int64 || field.kind == TFieldKind::Integer)) {
+            field.minimum = range->first;
+            field.maximum = range->second;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <Qt>
 
+#include <limits>
+
 /// The kind of value a field holds; it decides the editor, the alignment and
 /// how text typed by the user is converted.
 enum class TFieldKind
@@ -41,6 +43,11 @@ struct TFieldDef
     bool visible = true; ///< false: grids hide the column (Worker_ID, Operation_ID)
     bool readOnly = false; ///< the user cannot type into it (calculated, lookup and auto fields always are)
     bool autoIncrement = false; ///< assigned by the database on insert
+    /// Whole numbers: the smallest and largest value the table's column holds,
+    /// taken from its SQL type when the dataset opens (INT, INT UNSIGNED, BIGINT ...).
+    /// SetValue and the grid's editors refuse what lies outside.
+    qlonglong minimum = std::numeric_limits<qlonglong>::min();
+    qlonglong maximum = std::numeric_limits<qlonglong>::max();
 
     /// How SQL names the value when sorting, filtering and summing over the
     /// dataset's query (wrapped as the derived table `q`). Empty means the

@@ -2,12 +2,14 @@
 
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
+#include "common/TypedDate.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,8 +52,19 @@ bool isTextual(const QVariant& value)
         || value.typeId() == QMetaType::QChar;
 }
 
+[[noreturn]] void refuseRange(const QVariant& value, const TFieldDef& field, qlonglong lowest, qlonglong highest)
+{
+    throw TError(
+        QStringLiteral("Liczba %1 jest poza zakresem pola %2.").arg(quoted(value.toString()), quoted(field.caption())),
+        QStringLiteral("Pole przyjmuje liczby całkowite od %1 do %2.").arg(lowest).arg(highest));
+}
+
 QVariant toWhole(const TFieldDef& field, const QVariant& value)
 {
+    // What the column holds (set from its SQL type), never beyond the variant's own type.
+    const bool integer = field.kind == TFieldKind::Integer;
+    const qlonglong lowest = std::max(field.minimum, integer ? std::numeric_limits<int>::min() : field.minimum);
+    const qlonglong highest = std::min(field.maximum, integer ? std::numeric_limits<int>::max() : field.maximum);
     qlonglong whole = 0;
     if (isTextual(value)) {
         QString text = value.toString();
@@ -59,6 +72,10 @@ QVariant toWhole(const TFieldDef& field, const QVariant& value)
         bool ok = false;
         whole = text.toLongLong(&ok);
         if (!ok) {
+            // Digits beyond 64 bits are a number still, only too large for any column.
+            static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+            if (digits.match(text).hasMatch())
+                refuseRange(value, field, lowest, highest);
             double number = 0;
             if (TFieldValue::parseNumber(value.toString(), number))
                 refuse(QStringLiteral("poprawną liczbą całkowitą"), value, field);
@@ -69,17 +86,17 @@ QVariant toWhole(const TFieldDef& field, const QVariant& value)
         if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) > 9.0e18)
             refuse(QStringLiteral("poprawną liczbą całkowitą"), value, field);
         whole = static_cast<qlonglong>(number);
+    } else if (value.typeId() == QMetaType::ULongLong && value.toULongLong() > quint64(highest)) {
+        refuseRange(value, field, lowest, highest);
     } else if (isNumeric(value)) {
         whole = value.toLongLong();
     } else {
         refuse(QStringLiteral("poprawną liczbą"), value, field);
     }
-    if (field.kind == TFieldKind::Integer) {
-        if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
-            throw TError(QStringLiteral("Liczba %1 jest poza zakresem pola %2.")
-                             .arg(quoted(value.toString()), quoted(field.caption())));
+    if (whole < lowest || whole > highest)
+        refuseRange(value, field, lowest, highest);
+    if (integer)
         return QVariant(static_cast<int>(whole));
-    }
     return QVariant(whole);
 }
 
@@ -113,12 +130,16 @@ QVariant toDate(const TFieldDef& field, const QVariant& value)
         return value.toDate();
     if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
         return value.toDateTime().date();
+    // Typed dates are read the one way every date field reads them; the footer says what is wrong.
+    QString reason;
     if (isTextual(value)) {
-        const QDate date = parseDate(value.toString().trimmed());
-        if (date.isValid())
+        QDate date;
+        if (TypedDate::Parse(value.toString(), date, &reason) && date.isValid())
             return date;
     }
-    refuse(QStringLiteral("poprawną datą"), value, field);
+    throw TError(
+        QStringLiteral("%1 nie jest poprawną datą (pole %2).").arg(quoted(value.toString()), quoted(field.caption())),
+        reason);
 }
 
 QVariant toTime(const TFieldDef& field, const QVariant& value)

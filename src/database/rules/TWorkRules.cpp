@@ -120,7 +120,7 @@ void TWorkRules::checkAndComputePieceWork(TDataSet& work, const QString& mode)
 
     const int norm = CommonUtils::TimeToSeconds(op.Time);
     // A full day (86 400 s) is refused as well: ExpTime could not hold it.
-    if (quantity * norm > kMaxExpectedSeconds)
+    if (!ExpectedSeconds(quantity, norm))
         refuse(u"Czas oczekiwany czynności jest powyżej 24h."_s, u"Proszę poprawić dane."_s);
 
     const int actual = CommonUtils::TimeToSeconds(work.Value(kTime).toTime());
@@ -131,6 +131,16 @@ void TWorkRules::checkAndComputePieceWork(TDataSet& work, const QString& mode)
     work.SetValue(kProductivity, figures.Productivity);
     work.SetValue(kValue, figures.Value);
     work.SetValue(kCMod, mode);
+}
+
+std::optional<qlonglong> TWorkRules::ExpectedSeconds(qlonglong quantity, int normSeconds)
+{
+    if (quantity <= 0 || normSeconds <= 0)
+        return quantity == 0 || normSeconds == 0 ? std::optional<qlonglong>(0) : std::nullopt;
+    // q × n > M exactly when q > M div n, and the division cannot overflow.
+    if (quantity > kMaxExpectedSeconds / normSeconds)
+        return std::nullopt;
+    return quantity * normSeconds;
 }
 
 TPieceWorkFigures TWorkRules::Compute(

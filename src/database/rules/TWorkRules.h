@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class TDM;
 class TDataSet;
 
@@ -36,9 +38,15 @@ public:
     /// Longest expected time an entry may have: a full day is no time of day.
     static constexpr int kMaxExpectedSeconds = 86399;
 
+    /// quantity × norm in seconds when it is at most kMaxExpectedSeconds; none
+    /// when it is more, however large the quantity (the product is never formed
+    /// where it could overflow), and none for a negative factor. A zero factor gives 0.
+    static std::optional<qlonglong> ExpectedSeconds(qlonglong quantity, int normSeconds);
+
     /// The arithmetic of one piece-work entry under `mode` ("M", "O"; anything
-    /// else values it 0). Productivity is the time taken over the expected time
-    /// in whole per cent, exact halves to the even neighbour.
+    /// else values it 0), for a quantity and norm that ExpectedSeconds accepts.
+    /// Productivity is the time taken over the expected time in whole per cent,
+    /// exact halves to the even neighbour.
     static TPieceWorkFigures Compute(
         const QString& mode, int normSeconds, double rate, qlonglong quantity, int actualSeconds);
 

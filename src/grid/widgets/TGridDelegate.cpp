@@ -1,18 +1,19 @@
 #include "grid/widgets/TGridDelegate.h"
 
-#include "common/TClock.h"
 #include "common/widgets/ShellLook.h"
+#include "common/widgets/TTypedDateEdit.h"
 #include "grid/TDataSetModel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,7 @@ namespace {
 const char* const kInitialValue = "gridInitialValue";
 const char* const kEditorKind = "gridFieldKind";
 const char* const kFilled = "gridEditorFilled";
+const char* const kPopupOf = "gridPopupOf"; // on a lookup's completion list: its editor
 
 /// Turns every typed letter into its capital (State and CMod codes).
 class TUpperCaseValidator : public QValidator
@@ -52,6 +54,45 @@ QString timeText(const QVariant& value)
     if (value.typeId() == QMetaType::QTime)
         return value.toTime().toString(u"HH:mm:ss"_s);
     return value.toString();
+}
+
+int digitCount(qlonglong value)
+{
+    return int(QString::number(value).remove(u'-').size());
+}
+
+/// Digits up to the widest value the column holds; a minus sign when it holds
+/// negatives (or none at all: a typed minus is then refused with the range).
+QValidator* wholeNumberValidator(const TFieldDef& def)
+{
+    const int digits = std::max(digitCount(def.minimum), digitCount(def.maximum));
+    return new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]{0,%1}"_s.arg(digits)));
+}
+
+/// A decimal number as the cells show it: with a comma, and no exponent.
+QString decimalText(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(u'e'))
+        text = QString::number(value, 'f', 6).remove(QRegularExpression(u"\\.?0+$"_s));
+    return text.replace(u'.', u',');
+}
+
+/// The lookup entry meant by a typed text: the entry itself (in any letter
+/// case), else the only entry beginning with it; the text as typed when it
+/// names none or several, so that the dataset refuses it.
+QString lookupEntry(const QComboBox* combo, const QString& typed)
+{
+    QString found;
+    int beginning = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString entry = combo->itemText(i);
+        if (entry.compare(typed, Qt::CaseInsensitive) == 0)
+            return entry;
+        if (entry.startsWith(typed, Qt::CaseInsensitive) && beginning++ == 0)
+            found = entry;
+    }
+    return beginning == 1 ? found : typed;
 }
 
 } // namespace
@@ -85,14 +126,16 @@ QWidget* TGridDelegate::createEditor(
         combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
         combo->completer()->setFilterMode(Qt::MatchContains);
         combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        // Tab and Enter while the completion list is open leave the cell as they do without it.
+        QAbstractItemView* popup = combo->completer()->popup();
+        popup->setProperty(kPopupOf, QVariant::fromValue<QObject*>(combo));
+        popup->installEventFilter(const_cast<TGridDelegate*>(this));
         editor = combo;
     } else {
         switch (def->kind) {
         case TFieldKind::Date: {
-            auto* date = new QDateEdit(parent);
+            auto* date = new TTypedDateEdit(parent);
             date->setObjectName(u"dateEditor"_s);
-            date->setDisplayFormat(u"yyyy-MM-dd"_s);
-            date->setCalendarPopup(true);
             date->setFrame(false);
             editor = date;
             break;
@@ -105,12 +148,12 @@ QWidget* TGridDelegate::createEditor(
         }
         case TFieldKind::Int64:
         case TFieldKind::Integer:
-            editor = lineEditor(
-                parent, u"integerEditor"_s, new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]{0,18}"_s)));
+            editor = lineEditor(parent, u"integerEditor"_s, wholeNumberValidator(*def));
             break;
         case TFieldKind::Float:
+            // As many decimals as the cell may show: the text shown can always be edited.
             editor = lineEditor(parent, u"floatEditor"_s,
-                new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]{0,15}([.,][0-9]{0,6})?"_s)));
+                new QRegularExpressionValidator(QRegularExpression(u"-?[0-9]{0,15}([.,][0-9]{0,15})?"_s)));
             break;
         case TFieldKind::FixedChar: {
             QLineEdit* letter = lineEditor(parent, u"letterEditor"_s, new TUpperCaseValidator);
@@ -141,13 +184,15 @@ void TGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(combo->findText(value.toString()));
         combo->setEditText(value.toString());
-    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        date->setDate(value.toDate().isValid() ? value.toDate() : TClock::today());
+        // As in the other text editors, a name typed over the shown one replaces it.
+        combo->lineEdit()->selectAll();
+    } else if (auto* date = qobject_cast<TTypedDateEdit*>(editor)) {
+        date->setDate(value.toDate());
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (TFieldKind(editor->property(kEditorKind).toInt()) == TFieldKind::Time)
             line->setText(timeText(value));
         else if (value.typeId() == QMetaType::Double)
-            line->setText(QString::number(value.toDouble(), 'g', 15));
+            line->setText(decimalText(value.toDouble()));
         else
             line->setText(value.toString());
     } else {
@@ -160,10 +205,15 @@ QVariant TGridDelegate::EditorValue(QWidget* editor)
 {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         const QString text = combo->currentText().trimmed();
-        return text.isEmpty() ? QVariant() : QVariant(text);
+        return text.isEmpty() ? QVariant() : QVariant(lookupEntry(combo, text));
     }
-    if (auto* date = qobject_cast<QDateEdit*>(editor))
-        return date->date();
+    if (auto* date = qobject_cast<TTypedDateEdit*>(editor)) {
+        // A text that is no date goes on as typed: the dataset refuses it and says why.
+        QDate typed;
+        if (!date->typedDate(typed))
+            return date->text();
+        return typed.isValid() ? QVariant(typed) : QVariant();
+    }
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line)
         return {};
@@ -182,10 +232,14 @@ QVariant TGridDelegate::EditorValue(QWidget* editor)
         return padded.join(u':');
     }
     case TFieldKind::Int64:
-    case TFieldKind::Integer:
+    case TFieldKind::Integer: {
         if (text.isEmpty() || text == u"-"_s)
             return {};
-        return text.toLongLong();
+        // Beyond 64 bits the text goes on as typed, for the dataset to refuse with the column's range.
+        bool ok = false;
+        const qlonglong whole = text.toLongLong(&ok);
+        return ok ? QVariant(whole) : QVariant(text);
+    }
     case TFieldKind::Float: {
         if (text.isEmpty() || text == u"-"_s)
             return {};
@@ -219,8 +273,35 @@ void TGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
         editor->setProperty(kInitialValue, value);
 }
 
+void TGridDelegate::updateEditorGeometry(
+    QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    if (!qobject_cast<TTypedDateEdit*>(editor))
+        return;
+    // A narrow column must not cut the date the user checks: the editor
+    // reaches over the next cell while it is open.
+    const int button = editor->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, editor) + 12;
+    const int wanted = editor->fontMetrics().horizontalAdvance(u"0000-00-00"_s) + button + 12;
+    if (editor->width() < wanted)
+        editor->resize(wanted, editor->height());
+}
+
 bool TGridDelegate::eventFilter(QObject* object, QEvent* event)
 {
+    if (auto* combo = qobject_cast<QWidget*>(object->property(kPopupOf).value<QObject*>())) {
+        // The completion list has the keys while it is open: a key that leaves
+        // the cell closes it (the text shows the entry moved to, if any) and
+        // goes to the editor as if the list had not been there.
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        static_cast<QWidget*>(object)->hide();
+        QCoreApplication::sendEvent(combo, event);
+        return true;
+    }
     auto* editor = qobject_cast<QWidget*>(object);
     if (!editor)
         return QStyledItemDelegate::eventFilter(object, event);

@@ -32,6 +32,9 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    /// A date editor is at least as wide as a whole date beside its calendar button.
+    void updateEditorGeometry(
+        QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     /// The value an editor holds, as it goes to the dataset (null for empty).
     static QVariant EditorValue(QWidget* editor);
     /// Whether the last write of an editor's value was taken (or had nothing to write).

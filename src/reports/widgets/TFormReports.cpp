@@ -334,6 +334,8 @@ void TFormReports::bRunReportClick()
     guarded([this] {
         if (!m_catalog || !currentReport() || m_statement.isEmpty())
             return;
+        if (!m_params->CheckTypedDates())
+            return;
         const QString missing = m_params->MissingValueLabel();
         if (!missing.isEmpty()) {
             ShowError(u"Nieprawidłowe parametry."_s, missing);

@@ -1,11 +1,12 @@
 #include "reports/widgets/TReportParamPanel.h"
 
+#include "common/MessageDialogs.h"
+#include "common/widgets/TTypedDateEdit.h"
 #include "reports/browser/TReportCatalog.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +24,6 @@ constexpr int kStep = 28;
 constexpr int kLeft = 112;
 constexpr int kWidth = 128;
 constexpr int kListWidth = 284;
-const QDate kEmptyDate(1900, 1, 1);
 
 } // namespace
 
@@ -55,12 +55,7 @@ void TReportParamPanel::Build(const QList<TReportParam>& params, const TReportCa
         int width = kWidth;
         switch (item.param.type) {
         case TReportParamType::Date: {
-            auto* edit = new QDateEdit(this);
-            edit->setDisplayFormat(u"yyyy-MM-dd"_s);
-            edit->setCalendarPopup(true);
-            // The lowest date stands for an empty field, shown blank.
-            edit->setMinimumDate(kEmptyDate);
-            edit->setSpecialValueText(u" "_s);
+            auto* edit = new TTypedDateEdit(this);
             edit->setDate(TReportParams::DateFrom(last, today));
             item.edit = edit;
             break;
@@ -128,7 +123,7 @@ QString TReportParamPanel::MissingValueLabel() const
 {
     QString label;
     for (const TItem& item : m_items) {
-        if (auto* date = qobject_cast<QDateEdit*>(item.edit); date && date->date() <= kEmptyDate)
+        if (auto* date = qobject_cast<TTypedDateEdit*>(item.edit); date && date->text().trimmed().isEmpty())
             label = item.desc.Name;
         else if (auto* list = qobject_cast<QComboBox*>(item.edit); list && list->currentIndex() < 0)
             label = item.desc.Name;
@@ -136,12 +131,34 @@ QString TReportParamPanel::MissingValueLabel() const
     return label;
 }
 
+bool TReportParamPanel::CheckTypedDates()
+{
+    for (const TItem& item : std::as_const(m_items)) {
+        auto* edit = qobject_cast<TTypedDateEdit*>(item.edit);
+        QDate date;
+        QString reason;
+        if (!edit)
+            continue;
+        if (edit->typedDate(date, &reason)) {
+            edit->setDate(date); // shows the date taken in the form of the list
+            continue;
+        }
+        ShowError(
+            u"„%1” nie jest poprawną datą (parametr „%2”)."_s.arg(edit->text().trimmed(), item.desc.Name), reason);
+        // Back in the field with the text selected: the next keys type the date again.
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 QList<QPair<QString, QVariant>> TReportParamPanel::Values() const
 {
     QList<QPair<QString, QVariant>> values;
     for (const TItem& item : m_items) {
         QVariant value;
-        if (auto* date = qobject_cast<QDateEdit*>(item.edit))
+        if (auto* date = qobject_cast<TTypedDateEdit*>(item.edit))
             value = date->date();
         else if (auto* check = qobject_cast<QCheckBox*>(item.edit))
             value = check->isChecked();
@@ -161,7 +178,7 @@ QList<QPair<QString, QString>> TReportParamPanel::LastValues() const
     QList<QPair<QString, QString>> texts;
     for (const TItem& item : m_items) {
         QString text;
-        if (auto* date = qobject_cast<QDateEdit*>(item.edit))
+        if (auto* date = qobject_cast<TTypedDateEdit*>(item.edit))
             text = TReportParams::DateText(date->date());
         else if (auto* check = qobject_cast<QCheckBox*>(item.edit))
             text = TReportParams::BoolText(check->isChecked());

@@ -13,7 +13,8 @@ class TReportCatalog;
 
 /// The parameter controls of the report chosen in the report browser, one
 /// per parameter in order, built from the declared type and the parameter's
-/// hint: a date field, a text field, a check box, a drop-down list of the
+/// hint: a date field (typed dd.mm.rrrr, rrrr-mm-dd or digits, or picked in
+/// its calendar), a text field, a check box, a drop-down list of the
 /// hint's choices or a number field. A parameter of another type gets a
 /// plain text field whose tooltip says why.
 class TReportParamPanel : public QWidget
@@ -31,6 +32,10 @@ public:
     /// The label of the last date field or drop-down list that holds no
     /// value; empty when every one holds one.
     QString MissingValueLabel() const;
+    /// Every date field holds a date (then shown as "yyyy-MM-dd") or nothing;
+    /// otherwise the error dialog says which text is no date and why, that
+    /// field takes the focus, and false.
+    bool CheckTypedDates();
     /// The values to bind, by parameter name, in order.
     QList<QPair<QString, QVariant>> Values() const;
     /// The `LastVal` texts, by parameter name, in order.

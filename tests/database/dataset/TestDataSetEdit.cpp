@@ -426,6 +426,16 @@ void TestDataSetEdit::setValueRefuses_data()
         << u"Value"_qs << QVariant(u"1.234,5"_qs) << u"„1.234,5” nie jest poprawną liczbą (pole „Koszt”)."_qs;
     QTest::newRow("beyond 32 bits") << u"Productivity"_qs << QVariant(u"3000000000"_qs)
                                     << u"Liczba „3000000000” jest poza zakresem pola „Wydajność [%]”."_qs;
+    // Quantity is a 64-bit field over an INT column: the column's type bounds it.
+    QTest::newRow("beyond the INT column")
+        << u"Quantity"_qs << QVariant(u"2147483648"_qs) << u"Liczba „2147483648” jest poza zakresem pola „Ilość”."_qs;
+    QTest::newRow("beyond the INT column, as a number")
+        << u"Quantity"_qs << QVariant(qlonglong(204963823041217241))
+        << u"Liczba „204963823041217241” jest poza zakresem pola „Ilość”."_qs;
+    QTest::newRow("beyond 64 bits") << u"Quantity"_qs << QVariant(u"99999999999999999999"_qs)
+                                    << u"Liczba „99999999999999999999” jest poza zakresem pola „Ilość”."_qs;
+    QTest::newRow("negative into INT UNSIGNED")
+        << u"Worker_ID"_qs << QVariant(-1) << u"Liczba „-1” jest poza zakresem pola „Worker_ID”."_qs;
     QTest::newRow("impossible date") << u"Date"_qs << QVariant(u"2026-02-30"_qs)
                                      << u"„2026-02-30” nie jest poprawną datą (pole „Data”)."_qs;
     QTest::newRow("not a date") << u"Date"_qs << QVariant(u"wczoraj"_qs)

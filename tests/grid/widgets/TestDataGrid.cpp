@@ -6,6 +6,7 @@
 
 #include "common/Errors.h"
 #include "common/TClock.h"
+#include "common/widgets/TTypedDateEdit.h"
 #include "grid/TDataSetModel.h"
 #include "grid/widgets/TColumnFilterMenu.h"
 #include "grid/widgets/TDataGrid.h"
@@ -13,9 +14,9 @@
 #include "grid/widgets/TGridView.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -66,6 +67,10 @@ private slots:
     void untouchedNewRowIsDroppedWhenLeft();
     void newRowGoesAfterTheLastRowOfTheSet();
     void readOnlyDeleteRefusesBeforeAsking();
+    void decimalEditorShowsAComma_data();
+    void decimalEditorShowsAComma();
+    void wholeNumberEditorKeepsToTheColumn_data();
+    void wholeNumberEditorKeepsToTheColumn();
 
 private:
     void open(int rows);
@@ -654,15 +659,20 @@ void TestDataGrid::editorsByFieldKind()
     key(Qt::Key_Tab); // goes on editing in the next cell
     QCOMPARE(ds->Value(u"State"_s).toString(), u"C"_s);
     QCOMPARE(opening.count(), 2);
-    // A date editor with a calendar in the system's date form.
+    // A typed date field with a calendar, in the system's date form.
     focusCell(0, u"Date"_s);
     key(Qt::Key_F2);
-    auto* date = qobject_cast<QDateEdit*>(editor());
+    auto* date = qobject_cast<TTypedDateEdit*>(editor());
     QVERIFY(date);
-    QVERIFY(date->calendarPopup());
-    QCOMPARE(date->displayFormat(), u"yyyy-MM-dd"_s);
-    QCOMPARE(date->date(), QDate(2024, 1, 1));
-    date->setDate(QDate(2024, 2, 29));
+    QCOMPARE(date->text(), u"2024-01-01"_s);
+    key(Qt::Key_F4);
+    QTRY_VERIFY(date->calendar()->isVisible());
+    QCOMPARE(date->calendar()->selectedDate(), QDate(2024, 1, 1));
+    date->calendar()->setSelectedDate(QDate(2024, 2, 29));
+    QTest::keyClick(date->calendar()->focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!date->calendar()->isVisible());
+    QCOMPARE(editor(), date); // the pick leaves the editor open, Tab takes it
+    QCOMPARE(date->text(), u"2024-02-29"_s);
     key(Qt::Key_Tab);
     QCOMPARE(ds->Value(u"Date"_s).toDate(), QDate(2024, 2, 29));
     // The lookup offers the lookup list in its order and stores the key.
@@ -686,6 +696,115 @@ void TestDataGrid::editorsByFieldKind()
     QCOMPARE(db->my().Query(u"SELECT CONCAT(State, ' ', Date, ' ', Worker_ID) FROM Work WHERE ID = 1"_s).toString(),
         u"C 2024-02-29 3"_s);
     QVERIFY(dialogs.isEmpty());
+}
+
+void TestDataGrid::decimalEditorShowsAComma_data()
+{
+    QTest::addColumn<double>("saved");
+    QTest::addColumn<QString>("shown"); // in the cell and in its editor alike
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("comma typed") << 0.45 << u"0,45"_s << u"0,3"_s << 0.3;
+    QTest::newRow("dot typed") << 0.45 << u"0,45"_s << u"12.75"_s << 12.75;
+    QTest::newRow("whole number") << 3.0 << u"3"_s << u"-2,5"_s << -2.5;
+    QTest::newRow("many decimals") << 0.123456789 << u"0,123456789"_s << u"1,123456789"_s << 1.123456789;
+    QTest::newRow("left as shown") << 0.1 << u"0,1"_s << QString() << 0.1;
+}
+
+// A number field without a format shows its value in the cell and in the editor
+// the same way, and either separator may be typed.
+void TestDataGrid::decimalEditorShowsAComma()
+{
+    QFETCH(double, saved);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    open(1);
+    ds->FieldDef(u"Rate"_s).displayFormat.clear();
+    grid->model()->reload();
+    db->my().Exec(u"UPDATE Work SET Rate = :r"_s, {{u"r"_s, saved}});
+    ds->Refresh();
+    TScriptedDialogs dialogs;
+    QCOMPARE(cell(0, u"Rate"_s).data().toString(), shown);
+    focusCell(0, u"Rate"_s);
+    key(Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(editor());
+    QVERIFY(edit);
+    QCOMPARE(edit->objectName(), u"floatEditor"_s);
+    QCOMPARE(edit->text(), shown);
+    if (!typed.isEmpty()) {
+        edit->selectAll();
+        type(typed);
+        QCOMPARE(edit->text(), typed);
+    }
+    key(Qt::Key_Return);
+    QVERIFY(grid->postRow());
+    QCOMPARE(db->my().Query(u"SELECT Rate FROM Work WHERE ID = 1"_s).toDouble(), stored);
+    QCOMPARE(ds->State(), TDataSetState::Browse);
+    QVERIFY(dialogs.isEmpty());
+}
+
+void TestDataGrid::wholeNumberEditorKeepsToTheColumn_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // what the editor took of it
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<QString>("footer");
+    const QString intRange = u"Pole przyjmuje liczby całkowite od -2147483648 do 2147483647."_s;
+    const QString unsignedRange = u"Pole przyjmuje liczby całkowite od 0 do 4294967295."_s;
+    QTest::newRow("INT, largest") << u"Quantity"_s << u"2147483647"_s << u"2147483647"_s << QString() << QString();
+    QTest::newRow("INT, smallest") << u"Quantity"_s << u"-2147483648"_s << u"-2147483648"_s << QString() << QString();
+    QTest::newRow("INT, one more") << u"Quantity"_s << u"2147483648"_s << u"2147483648"_s
+                                   << u"Liczba „2147483648” jest poza zakresem pola „Ilość”."_s << intRange;
+    QTest::newRow("INT, one less") << u"Quantity"_s << u"-2147483649"_s << u"-2147483649"_s
+                                   << u"Liczba „-2147483649” jest poza zakresem pola „Ilość”."_s << intRange;
+    QTest::newRow("INT, 18 digits: ten taken") << u"Quantity"_s << u"987654321012345678"_s << u"9876543210"_s
+                                               << u"Liczba „9876543210” jest poza zakresem pola „Ilość”."_s << intRange;
+    QTest::newRow("INT UNSIGNED, largest")
+        << u"Worker_ID"_s << u"4294967295"_s << u"4294967295"_s << QString() << QString();
+    QTest::newRow("INT UNSIGNED, negative") << u"Worker_ID"_s << u"-1"_s << u"-1"_s
+                                            << u"Liczba „-1” jest poza zakresem pola „Worker_ID”."_s << unsignedRange;
+}
+
+// Every whole-number editor takes as many digits as its column's SQL type
+// holds, and a number beyond the type is refused in Polish before the server
+// could answer in its own words; the editor stays open with the text.
+void TestDataGrid::wholeNumberEditorKeepsToTheColumn()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    QFETCH(QString, footer);
+    open(1);
+    ds->FieldDef(u"Worker_ID"_s).visible = true; // a key column, here to type into
+    grid->model()->reload();
+    TScriptedDialogs dialogs;
+    focusCell(0, field);
+    type(typed);
+    auto* edit = qobject_cast<QLineEdit*>(editor());
+    QVERIFY(edit);
+    QCOMPARE(edit->objectName(), u"integerEditor"_s);
+    QCOMPARE(edit->text(), shown);
+    key(Qt::Key_Tab);
+    if (message.isEmpty()) {
+        QVERIFY(dialogs.isEmpty());
+        QCOMPARE(ds->Value(field).toString(), shown);
+        if (field == u"Quantity"_s) { // a worker key must name a worker
+            QVERIFY(grid->postRow());
+            QCOMPARE(db->my().Query(u"SELECT %1 FROM Work WHERE ID = 1"_s.arg(field)).toString(), shown);
+        }
+        return;
+    }
+    QCOMPARE(dialogs.messages(), QStringList {message});
+    QCOMPARE(dialogs.last().footer, footer);
+    QCOMPARE(editor(), edit);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(grid->view()->currentIndex(), cell(0, field));
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!editor());
+    QCOMPARE(db->my().Query(u"SELECT CONCAT(Quantity, ' ', Worker_ID) FROM Work WHERE ID = 1"_s).toString(), u"1 2"_s);
 }
 
 void TestDataGrid::ctrlEndGoesToTheLastRowOfTheWholeSet()

@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedFileDialogs.h"
 #include "TestDatabase.h"
+#include "common/widgets/TTypedDateEdit.h"
 #include "database/TMyConnection.h"
 #include "database/TUserData.h"
 #include "grid/export/ExportGrid.h"
@@ -21,11 +22,11 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBrush>
+#include <QCalendarWidget>
 #include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,9 @@ private slots:
     void parametersGetTheirControls();
     void runShowsRowsSumsAndStoresLastValues();
     void emptyDateStopsTheRun();
+    void typedDates_data();
+    void typedDates();
+    void calendarPicksADate();
     void exportOfAnEmptyTableWarns();
     void exportProposesTheTitle();
     void unknownTypeGetsATextFieldAndAWarning();
@@ -120,7 +124,7 @@ void TestFormReports::runByKeyboard()
 
 void TestFormReports::setDate(int param, QDate date)
 {
-    auto* edit = qobject_cast<QDateEdit*>(m_form->Params()->Control(param));
+    auto* edit = qobject_cast<TTypedDateEdit*>(m_form->Params()->Control(param));
     QVERIFY(edit);
     edit->setFocus();
     edit->setDate(date);
@@ -135,8 +139,8 @@ void TestFormReports::parametersGetTheirControls()
     QCOMPARE(m_form->Statement(), u"CALL RaportDniPracownika(:d1,:d2,:wr)"_s);
     TReportParamPanel* params = m_form->Params();
     QCOMPARE(params->Count(), 3);
-    QVERIFY(qobject_cast<QDateEdit*>(params->Control(0)));
-    QVERIFY(qobject_cast<QDateEdit*>(params->Control(1)));
+    QVERIFY(qobject_cast<TTypedDateEdit*>(params->Control(0)));
+    QVERIFY(qobject_cast<TTypedDateEdit*>(params->Control(1)));
     auto* worker = qobject_cast<QComboBox*>(params->Control(2));
     QVERIFY(worker);
     QCOMPARE(worker->count(), 3);
@@ -188,7 +192,7 @@ void TestFormReports::runShowsRowsSumsAndStoresLastValues()
     runByKeyboard();
     QCOMPARE(catalog.Describe(u"akt"_s).LastVal, u"0"_s);
     selectReport(u"RaportDniPracownika"_s);
-    QCOMPARE(qobject_cast<QDateEdit*>(m_form->Params()->Control(1))->date(), QDate(2013, 5, 31));
+    QCOMPARE(qobject_cast<TTypedDateEdit*>(m_form->Params()->Control(1))->date(), QDate(2013, 5, 31));
     QCOMPARE(qobject_cast<QComboBox*>(m_form->Params()->Control(2))->currentText(), u"Kowalski Jan"_s);
     selectReport(u"RaportProdukcja"_s);
     QVERIFY(!qobject_cast<QCheckBox*>(m_form->Params()->Control(2))->isChecked());
@@ -197,13 +201,89 @@ void TestFormReports::runShowsRowsSumsAndStoresLastValues()
 void TestFormReports::emptyDateStopsTheRun()
 {
     selectReport(u"RaportWydajnosc"_s);
-    auto* to = qobject_cast<QDateEdit*>(m_form->Params()->Control(1));
-    to->setDate(to->minimumDate()); // the blank field
+    auto* to = qobject_cast<TTypedDateEdit*>(m_form->Params()->Control(1));
+    to->setFocus();
+    to->selectAll();
+    QTest::keyClick(to, Qt::Key_Delete); // the blank field
     runByKeyboard();
     QCOMPARE(m_dialogs->count(), 1);
     QCOMPARE(m_dialogs->last().message, u"Nieprawidłowe parametry."_s);
     QCOMPARE(m_dialogs->last().footer, u"Do dnia"_s);
     QCOMPARE(m_form->ResultModel()->columnCount(), 0);
+}
+
+void TestFormReports::typedDates_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date"); // null: refused
+    QTest::addColumn<QString>("footer");
+    const QDate none;
+    QTest::newRow("dd.mm.rrrr") << u"01.05.2013"_s << QDate(2013, 5, 1) << QString();
+    QTest::newRow("d.m.rrrr") << u"1.5.2013"_s << QDate(2013, 5, 1) << QString();
+    QTest::newRow("shown form") << u"2013-05-01"_s << QDate(2013, 5, 1) << QString();
+    QTest::newRow("ddmmrrrr") << u"01052013"_s << QDate(2013, 5, 1) << QString();
+    QTest::newRow("rrrrmmdd") << u"20130501"_s << QDate(2013, 5, 1) << QString();
+    QTest::newRow("31.02.2013") << u"31.02.2013"_s << none << u"Miesiąc 02.2013 ma 28 dni."_s;
+    QTest::newRow("garbage") << u"maj"_s << none
+                             << u"Datę wpisuje się jako dd.mm.rrrr (np. 07.12.2026), rrrr-mm-dd albo samymi cyframi: "
+                                "ddmmrrrr lub rrrrmmdd (rok 1900–2099)."_s;
+}
+
+// Typed after a click into the field, as a clerk does; Enter runs the report.
+void TestFormReports::typedDates()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    QFETCH(QString, footer);
+    selectReport(u"RaportWydajnosc"_s);
+    setDate(1, QDate(2013, 6, 30));
+    auto* from = qobject_cast<TTypedDateEdit*>(m_form->Params()->Control(0));
+    QVERIFY(from);
+    m_form->Params()->Control(1)->setFocus(); // the click moves the focus here
+    const QString before = from->text();
+    const QString storedBefore = TReportCatalog(m_db->connection()).Describe(u"d1"_s).LastVal;
+    QTest::mouseClick(from, Qt::LeftButton, {}, QPoint(10, from->height() / 2));
+    QTRY_VERIFY(from->hasFocus());
+    QCOMPARE(from->selectedText(), before); // so the typing replaces the old date
+    QTest::keyClicks(from, typed);
+    QTest::keyClick(from, Qt::Key_Return);
+    TReportCatalog catalog(m_db->connection());
+    if (date.isValid()) {
+        QVERIFY2(m_dialogs->isEmpty(), qPrintable(m_dialogs->messages().join(u'|')));
+        QCOMPARE(from->text(), date.toString(u"yyyy-MM-dd"_s)); // what was understood
+        QCOMPARE(catalog.Describe(u"d1"_s).LastVal, date.toString(u"yyyy-MM-dd"_s));
+        QCOMPARE(m_form->ResultModel()->rowCount(), 3);
+    } else {
+        QCOMPARE(
+            m_dialogs->messages(), QStringList {u"„%1” nie jest poprawną datą (parametr „Od dnia”)."_s.arg(typed)});
+        QCOMPARE(m_dialogs->last().kind, DialogKind::Error);
+        QCOMPARE(m_dialogs->last().footer, footer);
+        // Nothing ran, the text stays to be corrected, and the field has the focus.
+        QCOMPARE(m_form->ResultModel()->columnCount(), 0);
+        QCOMPARE(from->text(), typed);
+        QVERIFY(from->hasFocus());
+        QCOMPARE(catalog.Describe(u"d1"_s).LastVal, storedBefore);
+    }
+}
+
+void TestFormReports::calendarPicksADate()
+{
+    selectReport(u"RaportWydajnosc"_s);
+    auto* from = qobject_cast<TTypedDateEdit*>(m_form->Params()->Control(0));
+    from->setFocus();
+    from->setDate(QDate(2013, 5, 1));
+    QTest::keyClick(from, Qt::Key_F4);
+    QCalendarWidget* calendar = from->calendar();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->selectedDate(), QDate(2013, 5, 1));
+    QWidget* days = QApplication::focusWidget();
+    QVERIFY(days && calendar->isAncestorOf(days));
+    QTest::keyClick(days, Qt::Key_Right); // the next day
+    QTest::keyClick(days, Qt::Key_Return);
+    QTRY_VERIFY(!calendar->isVisible());
+    QCOMPARE(from->text(), u"2013-05-02"_s);
+    QVERIFY(from->hasFocus());
+    QVERIFY(m_dialogs->isEmpty());
 }
 
 void TestFormReports::exportOfAnEmptyTableWarns()
