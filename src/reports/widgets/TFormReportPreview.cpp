@@ -92,6 +92,12 @@ void TFormReportPreview::buildActions()
             m_print(m_doc, this);
     });
     add(u"aClose"_s, u"Zamknij"_s, {Qt::Key_Escape}, [this] { accept(); });
+    // On the bar the moves and zooms are signs (their names stay in the hints),
+    // so that a narrow window still shows every button, "Zamknij" included.
+    const QList<std::pair<const char*, QString>> signs {{"aFirstPage", u"|◄"_s}, {"aPriorPage", u"◄"_s},
+        {"aNextPage", u"►"_s}, {"aLastPage", u"►|"_s}, {"aZoomOut", u"−"_s}, {"aZoomIn", u"+"_s}};
+    for (const auto& [name, sign] : signs)
+        findChild<QAction*>(QString::fromLatin1(name))->setIconText(sign);
 }
 
 void TFormReportPreview::Run()

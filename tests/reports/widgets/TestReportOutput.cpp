@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolBar>
 
 #include <functional>
 
@@ -119,6 +121,14 @@ private slots:
                 QCOMPARE(form->windowTitle(), u"Podgląd"_s);
                 QCOMPARE(form->size(), QSize(824, 600));
                 QCOMPARE(form->Zoom(), 100);
+                // Every button shows at this width, "Zamknij" the last of them.
+                auto* bar = form->findChild<QToolBar*>(u"tbPreview"_s);
+                for (QAction* action : form->actions()) {
+                    QWidget* button = bar->widgetForAction(action);
+                    QVERIFY2(button && button->isVisible()
+                            && bar->rect().contains(button->geometry().adjusted(0, 0, -1, -1)),
+                        qPrintable(action->text()));
+                }
                 auto* pageNo = form->findChild<QLabel*>(u"lPageNo"_s);
                 seen << pageNo->text().trimmed();
                 QTest::keyClick(form, Qt::Key_PageDown);
