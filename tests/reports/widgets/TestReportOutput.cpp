@@ -22,7 +22,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolBar>
 
 #include <functional>
 
