@@ -38,6 +38,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// The height of six parameters' rows in the parameter panel.
+constexpr int kParamsShownWhole = 8 + 6 * 28 + 8;
+
 // A chart of more categories than this says nothing more and draws slowly.
 constexpr int kMaxChartPoints = 1000;
 
@@ -322,6 +325,9 @@ void TFormReports::bSelectReportClick()
         m_statement = TReportParams::CallStatement(report->name, params);
         updateActions();
         m_params->Build(params, *m_catalog);
+        // Up to six parameters show without scrolling; more scroll.
+        if (auto* scroll = findChild<QScrollArea*>(u"sbParams"_s))
+            scroll->setMinimumHeight(qMin(m_params->minimumHeight(), kParamsShownWhole));
         const QStringList problems = m_params->Problems();
         if (!problems.isEmpty())
             ShowWarning(u"Tych parametrów nie można wpisać w pole ich typu; wpisz ich wartości jako tekst."_s,
