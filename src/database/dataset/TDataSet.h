@@ -195,7 +195,9 @@ public:
 
     // ---- sums ----
     /// Computed in SQL over the filtered set (all rows, not only the loaded
-    /// ones). Sum of a Time field is in seconds (qlonglong); null when no rows.
+    /// ones). Sum of a Time field is in seconds (qlonglong); a Float field
+    /// with a display format sums its values as shown, each rounded to the
+    /// format's decimals (TMoney::RoundedSql); null when no rows.
     QVariant Aggregate(const QString& field, TAggregate kind) const;
     /// Several aggregates (field, kind) in one statement, one pass over the
     /// filtered set; the values in the same order (the field of a Count is not read).
@@ -234,7 +236,7 @@ public:
         struct TSummed
         {
             QString field; ///< the dataset's field
-            QString sumColumn; ///< its sum per group (a time field's in seconds)
+            QString sumColumn; ///< its sum per group as Aggregate sums it (seconds, shown amounts)
             QString countColumn; ///< how many of its values per group are not NULL
         };
         QString table; ///< empty: no summary, every aggregate reads the rows

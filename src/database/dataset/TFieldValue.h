@@ -27,10 +27,6 @@ QString displayText(const TFieldDef& field, const QVariant& value);
 /// A text that fromInput turns back into the same value (full precision).
 QString editText(const TFieldDef& field, const QVariant& value);
 
-/// A number written by a pattern such as "# ##0.00": the digits after the point
-/// give the decimals, a space in the pattern groups thousands with spaces.
-QString formatNumber(double value, const QString& pattern);
-
 /// Parses a number typed with "," or "." as decimal separator and spaces as
 /// thousands separators; false when it is no number.
 bool parseNumber(const QString& text, double& out);

@@ -145,7 +145,9 @@ private:
         case TExportCell::Empty:
             return;
         case TExportCell::Number:
-            return writeNumber(row, c, value.toDouble(), m_numbers.at(c));
+            if (!TExportTable::FitsSheetNumber(value))
+                break; // its digits as text: the sheet's double would change the last ones
+            return writeNumber(row, c, TExportTable::SheetNumber(column, value), m_numbers.at(c));
         case TExportCell::Date:
             return writeDate(row, c, QDateTime(value.toDate(), QTime(0, 0)), false, m_date);
         case TExportCell::Time:
