@@ -364,7 +364,8 @@ void TestGridExport::xls()
     QCOMPARE(cell(book, 1, 0), (QJsonArray {u"s"_s, u"Żółć Gęślą Jaźń"_s, u"General"_s, false}));
     // "# ##0" keeps its grouping, as in the grid and the XLSX file.
     QCOMPARE(cell(book, 1, 1), (QJsonArray {u"n"_s, 1234, u"#,##0"_s, false}));
-    QCOMPARE(cell(book, 1, 2), (QJsonArray {u"n"_s, 1234567.891, u"#,##0.00"_s, false}));
+    // The amount as the grid shows it (1 234 567,89): the sheet's sums add what was shown.
+    QCOMPARE(cell(book, 1, 2), (QJsonArray {u"n"_s, 1234567.89, u"#,##0.00"_s, false}));
     QCOMPARE(cell(book, 1, 3), (QJsonArray {u"d"_s, 41409, u"yyyy-mm-dd"_s, false}));
     QCOMPARE(cell(book, 1, 4).at(0).toString(), u"d"_s);
     QCOMPARE(cell(book, 1, 4).at(1).toDouble(), QTime(7, 30, 15).msecsSinceStartOfDay() / 86400000.0);
@@ -402,7 +403,8 @@ void TestGridExport::xlsx()
         QCOMPARE(cell(book, 0, c), (QJsonArray {u"s"_s, sampleColumns().at(c).caption, u"General"_s, true}));
     QCOMPARE(cell(book, 1, 0), (QJsonArray {u"s"_s, u"Żółć Gęślą Jaźń"_s, u"General"_s, false}));
     QCOMPARE(cell(book, 1, 1), (QJsonArray {u"n"_s, 1234, u"#,##0"_s, false}));
-    QCOMPARE(cell(book, 1, 2), (QJsonArray {u"n"_s, 1234567.891, u"#,##0.00"_s, false}));
+    // The amount as the grid shows it (1 234 567,89): the sheet's sums add what was shown.
+    QCOMPARE(cell(book, 1, 2), (QJsonArray {u"n"_s, 1234567.89, u"#,##0.00"_s, false}));
     QCOMPARE(cell(book, 1, 3), (QJsonArray {u"d"_s, u"2013-05-15T00:00:00"_s, u"yyyy-mm-dd"_s, false}));
     QCOMPARE(cell(book, 1, 4), (QJsonArray {u"d"_s, u"07:30:15"_s, u"hh:mm:ss"_s, false}));
     QCOMPARE(cell(book, 1, 5), (QJsonArray {u"b"_s, true, u"General"_s, false}));
