@@ -194,10 +194,8 @@ public:
     TDataSet* Master() const;
 
     // ---- sums ----
-    /// Computed in SQL over the filtered set (all rows, not only the loaded
-    /// ones). Sum of a Time field is in seconds (qlonglong); a Float field
-    /// with a display format sums its values as shown, each rounded to the
-    /// format's decimals (TMoney::RoundedSql); null when no rows.
+    /// In SQL over the filtered set (all rows, not only the loaded ones): a Time sum in seconds (qlonglong), a
+    /// formatted Float's sum of the values as shown (each rounded to its decimals, TMoney); null when no rows.
     QVariant Aggregate(const QString& field, TAggregate kind) const;
     /// Several aggregates (field, kind) in one statement, one pass over the
     /// filtered set; the values in the same order (the field of a Count is not read).
