@@ -103,8 +103,11 @@ DROP INDEX IF EXISTS ixWorkDate ON Work;
 -- key a day (an entry without a date has one of its own); Date is the entry's
 -- own date, so a condition on Date picks whole days here exactly as there.
 -- Each sum has its count of non-null values: a sum over nothing but NULLs is
--- NULL. Value is a DOUBLE; its sum is kept in six decimals, exactly, so that
--- adding and taking away never drift. A day may stay with a count of 0.
+-- NULL. Value is a DOUBLE shown to the grosz; its sum is the sum of the shown
+-- amounts, each rounded half away from zero in decimal
+-- (ROUND(CAST(Value AS DECIMAL(65,30)), 2), as the grid's footer sums the
+-- rows), kept exactly, so that adding and taking away never drift. A day may
+-- stay with a count of 0.
 CREATE TABLE IF NOT EXISTS WorkDaySum (
   Day      DATE          NOT NULL,
   NoDate   TINYINT(1)    NOT NULL,
@@ -308,7 +311,7 @@ BEGIN
     VALUES (IFNULL(NEW.Date, DATE '1000-01-01'), NEW.Date IS NULL, NEW.Date, 1,
             NEW.Time IS NOT NULL, IFNULL(TIME_TO_SEC(NEW.Time), 0),
             NEW.Quantity IS NOT NULL, IFNULL(NEW.Quantity, 0),
-            NEW.Value IS NOT NULL, IFNULL(CAST(ROUND(NEW.Value, 6) AS DECIMAL(24,6)), 0))
+            NEW.Value IS NOT NULL, IFNULL(ROUND(CAST(NEW.Value AS DECIMAL(65,30)), 2), 0))
     ON DUPLICATE KEY UPDATE
       cnt = cnt + 1,
       timeCnt = timeCnt + VALUES(timeCnt), timeSum = timeSum + VALUES(timeSum),
@@ -332,8 +335,8 @@ t: BEGIN
         qtyCnt = qtyCnt + (NEW.Quantity IS NOT NULL) - (OLD.Quantity IS NOT NULL),
         qtySum = qtySum + IFNULL(NEW.Quantity, 0) - IFNULL(OLD.Quantity, 0),
         valCnt = valCnt + (NEW.Value IS NOT NULL) - (OLD.Value IS NOT NULL),
-        valSum = valSum + IFNULL(CAST(ROUND(NEW.Value, 6) AS DECIMAL(24,6)), 0)
-                        - IFNULL(CAST(ROUND(OLD.Value, 6) AS DECIMAL(24,6)), 0)
+        valSum = valSum + IFNULL(ROUND(CAST(NEW.Value AS DECIMAL(65,30)), 2), 0)
+                        - IFNULL(ROUND(CAST(OLD.Value AS DECIMAL(65,30)), 2), 0)
       WHERE Day = IFNULL(OLD.Date, DATE '1000-01-01') AND NoDate = (OLD.Date IS NULL);
     END IF;
   ELSE
@@ -342,13 +345,13 @@ t: BEGIN
       timeCnt = timeCnt - (OLD.Time IS NOT NULL), timeSum = timeSum - IFNULL(TIME_TO_SEC(OLD.Time), 0),
       qtyCnt = qtyCnt - (OLD.Quantity IS NOT NULL), qtySum = qtySum - IFNULL(OLD.Quantity, 0),
       valCnt = valCnt - (OLD.Value IS NOT NULL),
-      valSum = valSum - IFNULL(CAST(ROUND(OLD.Value, 6) AS DECIMAL(24,6)), 0)
+      valSum = valSum - IFNULL(ROUND(CAST(OLD.Value AS DECIMAL(65,30)), 2), 0)
     WHERE Day = IFNULL(OLD.Date, DATE '1000-01-01') AND NoDate = (OLD.Date IS NULL);
     INSERT INTO WorkDaySum (Day, NoDate, Date, cnt, timeCnt, timeSum, qtyCnt, qtySum, valCnt, valSum)
     VALUES (IFNULL(NEW.Date, DATE '1000-01-01'), NEW.Date IS NULL, NEW.Date, 1,
             NEW.Time IS NOT NULL, IFNULL(TIME_TO_SEC(NEW.Time), 0),
             NEW.Quantity IS NOT NULL, IFNULL(NEW.Quantity, 0),
-            NEW.Value IS NOT NULL, IFNULL(CAST(ROUND(NEW.Value, 6) AS DECIMAL(24,6)), 0))
+            NEW.Value IS NOT NULL, IFNULL(ROUND(CAST(NEW.Value AS DECIMAL(65,30)), 2), 0))
     ON DUPLICATE KEY UPDATE
       cnt = cnt + 1,
       timeCnt = timeCnt + VALUES(timeCnt), timeSum = timeSum + VALUES(timeSum),
@@ -367,7 +370,7 @@ BEGIN
       timeCnt = timeCnt - (OLD.Time IS NOT NULL), timeSum = timeSum - IFNULL(TIME_TO_SEC(OLD.Time), 0),
       qtyCnt = qtyCnt - (OLD.Quantity IS NOT NULL), qtySum = qtySum - IFNULL(OLD.Quantity, 0),
       valCnt = valCnt - (OLD.Value IS NOT NULL),
-      valSum = valSum - IFNULL(CAST(ROUND(OLD.Value, 6) AS DECIMAL(24,6)), 0)
+      valSum = valSum - IFNULL(ROUND(CAST(OLD.Value AS DECIMAL(65,30)), 2), 0)
     WHERE Day = IFNULL(OLD.Date, DATE '1000-01-01') AND NoDate = (OLD.Date IS NULL);
   END IF;
 END $$
@@ -386,7 +389,7 @@ BEGIN
     SELECT IFNULL(Date, DATE '1000-01-01'), Date IS NULL, Date, COUNT(*),
            COUNT(Time), IFNULL(SUM(TIME_TO_SEC(Time)), 0),
            COUNT(Quantity), IFNULL(SUM(Quantity), 0),
-           COUNT(Value), IFNULL(SUM(CAST(ROUND(Value, 6) AS DECIMAL(24,6))), 0)
+           COUNT(Value), IFNULL(SUM(ROUND(CAST(Value AS DECIMAL(65,30)), 2)), 0)
       FROM Work
      GROUP BY Date;
   COMMIT;
@@ -395,6 +398,12 @@ END $$
 -- ---------------------------------------------------------------------------
 -- Reports of the fixed report window (also listed in the report browser)
 -- ---------------------------------------------------------------------------
+-- Amounts are summed as they are shown: each entry's value rounded to the
+-- grosz, half away from zero, in decimal (ROUND(CAST(v AS DECIMAL(65,30)), 2);
+-- ROUND of a DOUBLE would take 1.125 to 1.12), and the rounded values added.
+-- The grids' footers and the printed totals add the same way, so every total
+-- equals the amounts listed above it. The sums come back as DOUBLE, as they
+-- did: the report browser shows and groups them as before.
 
 DROP PROCEDURE IF EXISTS Raport21 $$
 CREATE PROCEDURE Raport21(d DATE, wr INT)
@@ -452,7 +461,7 @@ BEGIN
         Time Czas,
         TIME_TO_SEC(Time)            CzasS,        
         Rate Stawka,
-        ROUND(TIME_TO_SEC(Time) * Rate / 60, 2) Kwota
+        CAST(ROUND(CAST(TIME_TO_SEC(Time) * Rate / 60 AS DECIMAL(65,30)), 2) AS DOUBLE) Kwota
   FROM  Operation
   WHERE Product_ID = pr;
 END $$
@@ -497,7 +506,7 @@ BEGIN
       SecToHMS(SUM(TIME_TO_SEC(Time))) Czas,
       CAST(SUM(Quantity) AS SIGNED) Ilosc,
       NULL     Stawka,
-      SUM(Value)    Kwota,
+      SUM(ROUND(CAST(Value AS DECIMAL(65,30)), 2)) Kwota,
       NULL     Uwagi,
       Operation_ID OpID,
       NULL     EntryID
@@ -532,7 +541,7 @@ BEGIN
              CONCAT('<ID ', IFNULL(w.Worker_ID, '?'), '>')) Pracownik,
       CAST(IFNULL(SUM(IF(w.State = 'P', TIME_TO_SEC(w.Time), 0)), 0) AS SIGNED)    CzasS,
       CAST(IFNULL(SUM(IF(w.State = 'P', TIME_TO_SEC(w.ExpTime), 0)), 0) AS SIGNED) ZNormS,
-      ROUND(IFNULL(SUM(w.Value), 0), 2) kwota
+      CAST(IFNULL(SUM(ROUND(CAST(w.Value AS DECIMAL(65,30)), 2)), 0) AS DOUBLE) kwota
     FROM Work w
     LEFT JOIN Worker k ON w.Worker_ID = k.ID
     WHERE w.Date BETWEEN d1 AND d2
@@ -567,7 +576,7 @@ BEGIN
       CAST(IFNULL(SUM(w.Quantity), 0) AS SIGNED)              `Ilość`,
       CAST(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0) AS SIGNED)     CzasS,
       CAST(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0) AS SIGNED)  ZNormS,
-      ROUND(IFNULL(SUM(w.Value), 0), 2)                       Kwota,
+      CAST(IFNULL(SUM(ROUND(CAST(w.Value AS DECIMAL(65,30)), 2)), 0) AS DOUBLE) Kwota,
       o.ID    OpID
     FROM Operation o
     LEFT JOIN Product p ON o.Product_ID = p.ID
@@ -595,12 +604,12 @@ BEGIN
     DATE_FORMAT(w.Date, '%Y-%m')                                   `Miesiąc`,
     COUNT(DISTINCT IF(w.State = 'P', w.Date, NULL))                `Dni akordu`,
     SecToHMS(IFNULL(SUM(IF(w.State = 'P', TIME_TO_SEC(w.Time), 0)), 0)) `Czas akordu`,
-    ROUND(IFNULL(SUM(IF(w.State = 'P', w.Value, 0)), 0), 2)        `Akord [zł]`,
+    CAST(IFNULL(SUM(ROUND(CAST(IF(w.State = 'P', w.Value, 0) AS DECIMAL(65,30)), 2)), 0) AS DOUBLE) `Akord [zł]`,
     COUNT(DISTINCT IF(w.State = 'D', w.Date, NULL))                `Dniówki`,
-    ROUND(IFNULL(SUM(IF(w.State = 'D', w.Value, 0)), 0), 2)        `Dniówki [zł]`,
+    CAST(IFNULL(SUM(ROUND(CAST(IF(w.State = 'D', w.Value, 0) AS DECIMAL(65,30)), 2)), 0) AS DOUBLE) `Dniówki [zł]`,
     COUNT(DISTINCT IF(w.State = 'U', w.Date, NULL))                `Urlop [dni]`,
     COUNT(DISTINCT IF(w.State = 'C', w.Date, NULL))                `Choroba [dni]`,
-    ROUND(IFNULL(SUM(w.Value), 0), 2)                              `Razem [zł]`
+    CAST(IFNULL(SUM(ROUND(CAST(w.Value AS DECIMAL(65,30)), 2)), 0) AS DOUBLE)      `Razem [zł]`
   FROM Work w
   LEFT JOIN Worker k ON w.Worker_ID = k.ID
   WHERE w.Date BETWEEN d1 AND d2
@@ -633,7 +642,7 @@ BEGIN
       CAST(IFNULL(SUM(w.Quantity), 0) AS SIGNED)               `Wykonań`,
       CAST(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0) AS SIGNED)      CzasS,
       CAST(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0) AS SIGNED)   ZNormS,
-      ROUND(IFNULL(SUM(w.Value), 0), 2)                        `Kwota [zł]`
+      CAST(IFNULL(SUM(ROUND(CAST(w.Value AS DECIMAL(65,30)), 2)), 0) AS DOUBLE) `Kwota [zł]`
     FROM Work w
     LEFT JOIN Worker k ON w.Worker_ID = k.ID
     WHERE w.State = 'P'
@@ -656,7 +665,7 @@ BEGIN
     CAST(IFNULL(SUM(w.Quantity), 0) AS SIGNED)                `Wykonań`,
     SecToHMS(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0))          `Czas pracy`,
     SecToHMS(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0))       `Czas wg normy`,
-    ROUND(IFNULL(SUM(w.Value), 0), 2)                         `Kwota [zł]`
+    CAST(IFNULL(SUM(ROUND(CAST(w.Value AS DECIMAL(65,30)), 2)), 0) AS DOUBLE)  `Kwota [zł]`
   FROM Work w
   JOIN Operation o ON w.Operation_ID = o.ID
   LEFT JOIN Product p ON o.Product_ID = p.ID
@@ -685,7 +694,7 @@ BEGIN
     SecToHMS(IFNULL(SUM(TIME_TO_SEC(w.ExpTime)), 0))       `Czas wg normy`,
     CAST(ROUND(IFNULL(SUM(TIME_TO_SEC(w.Time)), 0) / 60
                / NULLIF(dayMin, 0) * 100, 0) AS SIGNED)       `Udział w dniu [%]`,
-    ROUND(IFNULL(SUM(w.Value), 0), 2)                         `Kwota [zł]`
+    CAST(IFNULL(SUM(ROUND(CAST(w.Value AS DECIMAL(65,30)), 2)), 0) AS DOUBLE)  `Kwota [zł]`
   FROM Work w
   WHERE w.Worker_ID = wr
     AND w.Date BETWEEN d1 AND d2
@@ -863,7 +872,7 @@ proc: BEGIN
       SELECT IFNULL(Date, DATE '1000-01-01'), Date IS NULL, Date, COUNT(*),
              COUNT(Time), IFNULL(SUM(TIME_TO_SEC(Time)), 0),
              COUNT(Quantity), IFNULL(SUM(Quantity), 0),
-             COUNT(Value), IFNULL(SUM(CAST(ROUND(Value, 6) AS DECIMAL(24,6))), 0)
+             COUNT(Value), IFNULL(SUM(ROUND(CAST(Value AS DECIMAL(65,30)), 2)), 0)
         FROM Work
        WHERE ID BETWEEN firstId AND firstId + added - 1
        GROUP BY Date

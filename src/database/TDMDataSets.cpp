@@ -2,6 +2,7 @@
 // the rules on their events, and binding them to the live connection.
 #include "database/TDM.h"
 
+#include "common/TMoney.h"
 #include "database/rules/TMasterDataRules.h"
 #include "database/rules/TWorkRules.h"
 
@@ -150,9 +151,10 @@ void TDM::createOperation()
     mtOperation->addField(fullName);
     mtOperation->addField(centred(dataField(u"Time"_s, TFieldKind::Time, 0, u"Czas"_s)));
     mtOperation->addField(formatted(dataField(u"Rate"_s, TFieldKind::Float, 0, u"Stawka"_s), u"##0.00"_s));
-    mtOperation->addField(formatted(calculatedField(u"TxR"_s, TFieldKind::Float, 0, u"Iloczyn"_s,
-                                        u"ROUND(IFNULL(TIME_TO_SEC(q.Time), 0) * IFNULL(q.Rate, 0) / 60, 2)"_s),
-        u"##0.00"_s));
+    mtOperation->addField(
+        formatted(calculatedField(u"TxR"_s, TFieldKind::Float, 0, u"Iloczyn"_s,
+                      TMoney::RoundedSql(u"IFNULL(TIME_TO_SEC(q.Time), 0) * IFNULL(q.Rate, 0) / 60"_s)),
+            u"##0.00"_s));
     mtOperation->setFetchAll(true);
     mtOperation->OnNewRecord = [this](TDataSet& ds) { m_masterDataRules->OperationNewRecord(ds); };
     mtOperation->OnCalcFields = [this](TDataSet& ds, TRecord& r) { m_masterDataRules->OperationCalcFields(ds, r); };

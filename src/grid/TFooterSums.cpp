@@ -2,7 +2,7 @@
 
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
-#include "grid/TNumberFormat.h"
+#include "common/TNumberFormat.h"
 
 #include <QDate>
 #include <QTime>
@@ -83,12 +83,13 @@ QString TFooterSums::Text(const TFieldDef& field, TAggregate kind, const QVarian
         return value.typeId() == QMetaType::QDate ? value.toDate().toString(u"yyyy-MM-dd"_s) : value.toString();
     case TFieldKind::Int64:
     case TFieldKind::Integer:
-        return TNumberFormat::Format(value.toDouble(), format.isEmpty() ? u"# ##0"_s : format);
+        // A whole number stays exact past a double's 15 digits.
+        return TNumberFormat::FormatValue(value, format.isEmpty() ? u"# ##0"_s : format);
     case TFieldKind::Float: {
         QString pattern = format;
         if (pattern.isEmpty())
             pattern = field.displayFormat.isEmpty() ? u"# ##0.00"_s : field.displayFormat;
-        return TNumberFormat::Format(value.toDouble(), pattern);
+        return TNumberFormat::FormatValue(value, pattern);
     }
     case TFieldKind::Text:
     case TFieldKind::FixedChar:

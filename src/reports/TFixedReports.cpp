@@ -48,7 +48,7 @@ const QString kWorkersOfOperations
       "  Rate Stawka,\n"
       "  SUM(Quantity) Ilosc,\n"
       "  ROUND(SUM(TIME_TO_SEC(ExpTime))/SUM(TIME_TO_SEC(Time)) * 100, 0) Produktywnosc,\n"
-      "  ROUND(SUM(Value), 2) Kwota\n"
+      "  SUM(ROUND(CAST(Value AS DECIMAL(65,30)), 2)) Kwota\n"
       "FROM Work\n"
       "WHERE STATE = 'P'\n"
       "  AND Date BETWEEN :d1 AND :d2\n"

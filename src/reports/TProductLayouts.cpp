@@ -1,6 +1,8 @@
 // The layouts about products: execution, detailed execution and the work card.
 
 #include "reports/TReportLayouts.h"
+
+#include "common/TMoney.h"
 #include "reports/engine/TReportFormat.h"
 
 using namespace Qt::StringLiterals;
@@ -23,7 +25,7 @@ TReportDocument RaportWykonaniaProduktu(const TReportData& data, TReportProgress
                     cIlosc = Column(r, u"Ilość"_s), cCzasS = Column(r, u"CzasS"_s), cZNormS = Column(r, u"ZNormS"_s),
                     cWyd = Column(r, u"Wydajność"_s), cKwota = Column(r, u"Kwota"_s);
     qlonglong seconds = 0, norm = 0;
-    double amount = 0;
+    qlonglong amount = 0; // grosze: the sum of the amounts as printed
     for (qsizetype i = 0; i < r.rowCount(); ++i) {
         const QList<QVariant>& row = r.rows[i];
         b.Need(kRowHeight);
@@ -38,13 +40,13 @@ TReportDocument RaportWykonaniaProduktu(const TReportData& data, TReportProgress
         b.Advance(kRowHeight);
         seconds += row[cCzasS].toLongLong();
         norm += row[cZNormS].toLongLong();
-        amount += row[cKwota].toDouble();
+        amount += TMoney::Grosze(row[cKwota].toDouble());
     }
     TotalsBar(b, kTotalsGrey);
     Cell(b, cols[0], QString::number(r.rowCount()), 7, false, kTotalsHeight);
     Cell(b, cols[3], F::Hours(seconds), 7, false, kTotalsHeight);
     Cell(b, cols[4], F::Hours(norm), 7, false, kTotalsHeight);
-    Cell(b, cols[6], F::Money(amount), 7, false, kTotalsHeight);
+    Cell(b, cols[6], F::Money(TMoney::Amount(amount)), 7, false, kTotalsHeight);
     b.Advance(kTotalsHeight);
     return b.Finish(data.jobTitle);
 }
@@ -102,7 +104,7 @@ TReportDocument RaportWykonaniaSzczegolowy(const TReportData& data, TReportProgr
         b.Need(kHeaderHeight + kOpRow + kHeaderHeight + 0.03 + kRowHeight);
         heading(op, false);
         qlonglong seconds = 0, norm = 0, quantity = 0;
-        double amount = 0;
+        qlonglong amount = 0; // grosze: the sum of the amounts as printed
         for (const qsizetype i : byOperation.value(op[oID].toLongLong())) {
             const QList<QVariant>& row = w.rows[i];
             needWithin(op, kRowHeight);
@@ -117,14 +119,14 @@ TReportDocument RaportWykonaniaSzczegolowy(const TReportData& data, TReportProgr
             seconds += row[wCzasS].toLongLong();
             norm += row[wZNormS].toLongLong();
             quantity += row[wIlosc].toLongLong();
-            amount += row[wKwota].toDouble();
+            amount += TMoney::Grosze(row[wKwota].toDouble());
         }
         needWithin(op, kTotalsHeight + 0.02);
         TotalsBar(b, kTitleGrey, 0.5);
         Cell(b, cols[1], F::Hours(seconds), 7, false, kTotalsHeight);
         Cell(b, cols[2], F::Hours(norm), 7, false, kTotalsHeight);
         Cell(b, cols[4], F::Count(quantity), 7, false, kTotalsHeight);
-        Cell(b, cols[6], F::Money(amount), 7, false, kTotalsHeight);
+        Cell(b, cols[6], F::Money(TMoney::Amount(amount)), 7, false, kTotalsHeight);
         b.Advance(kTotalsHeight + 0.08);
     }
     return b.Finish(data.jobTitle);
@@ -143,7 +145,7 @@ TReportDocument RaportKartaProduktu(const TReportData& data, TReportProgress* pr
                     cStawka = Column(r, u"Stawka"_s), cCzas = Column(r, u"Czas"_s), cCzasS = Column(r, u"CzasS"_s),
                     cKwota = Column(r, u"Kwota"_s);
     qlonglong seconds = 0;
-    double amount = 0;
+    qlonglong amount = 0; // grosze: the sum of the amounts as printed
     for (qsizetype i = 0; i < r.rowCount(); ++i) {
         const QList<QVariant>& row = r.rows[i];
         b.Need(kRowHeight);
@@ -155,12 +157,12 @@ TReportDocument RaportKartaProduktu(const TReportData& data, TReportProgress* pr
         Cell(b, cols[4], F::Money(row[cKwota]));
         b.Advance(kRowHeight);
         seconds += row[cCzasS].toLongLong();
-        amount += row[cKwota].toDouble();
+        amount += TMoney::Grosze(row[cKwota].toDouble());
     }
     TotalsBar(b, kTotalsGrey);
     Cell(b, cols[0], QString::number(r.rowCount()), 7, false, kTotalsHeight);
     Cell(b, cols[3], F::Hours(seconds), 7, false, kTotalsHeight);
-    Cell(b, cols[4], F::Money(amount), 7, false, kTotalsHeight);
+    Cell(b, cols[4], F::Money(TMoney::Amount(amount)), 7, false, kTotalsHeight);
     b.Advance(kTotalsHeight);
     return b.Finish(data.jobTitle);
 }

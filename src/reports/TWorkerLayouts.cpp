@@ -1,6 +1,8 @@
 // The layouts about workers: daily, monthly (kinds 2 and 7) and collective.
 
 #include "reports/TReportLayouts.h"
+
+#include "common/TMoney.h"
 #include "reports/engine/TReportFormat.h"
 
 #include <QDate>
@@ -25,7 +27,7 @@ TReportDocument RaportDziennyPracownika(const TReportData& data, TReportProgress
                     cCzas = Column(r, u"Czas"_s), cIlosc = Column(r, u"Ilosc"_s), cStawka = Column(r, u"Stawka"_s),
                     cKwota = Column(r, u"Kwota"_s), cUwagi = Column(r, u"Uwagi"_s);
     qlonglong seconds = 0, quantity = 0;
-    double amount = 0;
+    qlonglong amount = 0; // grosze: the sum of the amounts as printed
     for (const QList<QVariant>& row : r.rows) {
         b.Need(kRowHeight);
         Cell(b, cols[0], row[cStatus].toString());
@@ -38,14 +40,14 @@ TReportDocument RaportDziennyPracownika(const TReportData& data, TReportProgress
         b.Advance(kRowHeight);
         seconds += F::Seconds(row[cCzas]);
         quantity += row[cIlosc].toLongLong();
-        amount += row[cKwota].toDouble();
+        amount += TMoney::Grosze(row[cKwota].toDouble());
     }
     b.Need(kTotalsHeight + 0.3);
     TotalsBar(b, kTotalsGrey);
     b.Text(0.02, 0.5, kTotalsHeight, QString::number(r.rowCount()), TReportFont::Of(7), kLeft);
     Cell(b, cols[2], F::Hours(seconds), 7, false, kTotalsHeight);
     Cell(b, cols[3], F::Count(quantity), 7, false, kTotalsHeight);
-    Cell(b, cols[5], F::Money(amount), 7, false, kTotalsHeight);
+    Cell(b, cols[5], F::Money(TMoney::Amount(amount)), 7, false, kTotalsHeight);
     b.Advance(kTotalsHeight + 0.06);
     const TReportFont plain = TReportFont::Of(9), bold = TReportFont::Of(9, true);
     b.Text(0.0, 1.75, 0.2, u"czas pracy / czas wg normy:"_s, plain, kLeft);
@@ -77,7 +79,7 @@ TReportDocument RaportMiesiecznyPracownika(const TReportData& data, TReportProgr
         {u"Ni"_s, QColor(208, 208, 208)}};
     QColor background = Qt::white;
     qlonglong seconds = 0, quantity = 0, count = 0;
-    double amount = 0;
+    qlonglong amount = 0; // grosze: the sum of the amounts as printed
     for (const QList<QVariant>& row : r.rows) {
         const QString day = row[cDTyg].toString();
         background = shades.value(day, background);
@@ -102,13 +104,13 @@ TReportDocument RaportMiesiecznyPracownika(const TReportData& data, TReportProgr
         ++count;
         seconds += F::Seconds(row[cCzas]);
         quantity += row[cIlosc].toLongLong();
-        amount += row[cKwota].toDouble();
+        amount += TMoney::Grosze(row[cKwota].toDouble());
     }
     TotalsBar(b, kTotalsGrey);
     b.Text(0.02, 0.5, kTotalsHeight, QString::number(count), TReportFont::Of(7), kLeft);
     Cell(b, cols[3], F::Hours(seconds), 7, false, kTotalsHeight);
     Cell(b, cols[4], F::Count(quantity), 7, false, kTotalsHeight);
-    Cell(b, cols[6], F::Money(amount), 7, false, kTotalsHeight);
+    Cell(b, cols[6], F::Money(TMoney::Amount(amount)), 7, false, kTotalsHeight);
     b.Advance(kTotalsHeight);
     return b.Finish(data.jobTitle);
 }
@@ -126,7 +128,7 @@ TReportDocument RaportDziennyZbiorczy(const TReportData& data, TReportProgress* 
     const qsizetype cPracownik = Column(r, u"Pracownik"_s), cCzasS = Column(r, u"CzasS"_s),
                     cZNormS = Column(r, u"ZNormS"_s), cWyd = Column(r, u"Wydajnosc"_s), cKwota = Column(r, u"kwota"_s);
     qlonglong seconds = 0, norm = 0;
-    double amount = 0;
+    qlonglong amount = 0; // grosze: the sum of the amounts as printed
     for (qsizetype i = 0; i < r.rowCount(); ++i) {
         const QList<QVariant>& row = r.rows[i];
         b.Need(kRowHeight);
@@ -139,13 +141,13 @@ TReportDocument RaportDziennyZbiorczy(const TReportData& data, TReportProgress* 
         b.Advance(kRowHeight);
         seconds += row[cCzasS].toLongLong();
         norm += row[cZNormS].toLongLong();
-        amount += row[cKwota].toDouble();
+        amount += TMoney::Grosze(row[cKwota].toDouble());
     }
     TotalsBar(b, kTotalsGrey);
     b.Text(0.02, 0.5, kTotalsHeight, QString::number(r.rowCount()), TReportFont::Of(7), kLeft);
     Cell(b, cols[1], F::Hours(seconds), 7, false, kTotalsHeight);
     Cell(b, cols[2], F::Hours(norm), 7, false, kTotalsHeight);
-    Cell(b, cols[4], F::Money(amount), 7, false, kTotalsHeight);
+    Cell(b, cols[4], F::Money(TMoney::Amount(amount)), 7, false, kTotalsHeight);
     b.Advance(kTotalsHeight);
     return b.Finish(data.jobTitle);
 }

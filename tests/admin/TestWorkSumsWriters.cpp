@@ -92,7 +92,7 @@ void TestWorkSumsWriters::verifySumsExact()
     const QStringList counted = rowsAsText(
         c.execute(u"SELECT IFNULL(Date, DATE '1000-01-01') d, Date IS NULL n, Date, COUNT(*), COUNT(Time), "
                   "IFNULL(SUM(TIME_TO_SEC(Time)), 0), COUNT(Quantity), IFNULL(SUM(Quantity), 0), COUNT(Value), "
-                  "IFNULL(SUM(CAST(ROUND(Value, 6) AS DECIMAL(24,6))), 0) FROM Work GROUP BY Date ORDER BY d, n"_s));
+                  "IFNULL(SUM(ROUND(CAST(Value AS DECIMAL(65,30)), 2)), 0) FROM Work GROUP BY Date ORDER BY d, n"_s));
     QCOMPARE(kept, counted);
     // And nothing besides them but days left at no entry.
     QCOMPARE(c.execute(u"SELECT COUNT(*) FROM WorkDaySum WHERE cnt = 0 AND (timeCnt <> 0 OR timeSum <> 0 OR "

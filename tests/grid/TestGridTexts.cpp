@@ -2,7 +2,6 @@
 #include "database/dataset/TFieldDef.h"
 #include "grid/TFilterText.h"
 #include "grid/TFooterSums.h"
-#include "grid/TNumberFormat.h"
 
 #include <QTest>
 
@@ -13,9 +12,6 @@ class TestGridTexts : public QObject
     Q_OBJECT
 
 private slots:
-    void numberFormat_data();
-    void numberFormat();
-    void numberFormatRefusesTooManyDecimals();
     void secondsText_data();
     void secondsText();
     void secondsTextNeverLosesASecond();
@@ -29,46 +25,6 @@ private slots:
     void relativePeriods();
     void monthYearCaption();
 };
-
-void TestGridTexts::numberFormat_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("money small") << 5.54 << u"# ##0.00"_s << u"5,54"_s;
-    QTest::newRow("money thousands") << 1234.5 << u"# ##0.00"_s << u"1 234,50"_s;
-    QTest::newRow("money beyond placeholders") << 1234567.891 << u"# ##0.00"_s << u"1 234 567,89"_s;
-    QTest::newRow("billions beyond placeholders") << 1234567890.0 << u"# ##0"_s << u"1 234 567 890"_s;
-    QTest::newRow("full leftmost group overflows") << 1234567.0 << u"### ##0"_s << u"1 234 567"_s;
-    QTest::newRow("negative beyond placeholders") << -12345678.0 << u"# ##0"_s << u"-12 345 678"_s;
-    QTest::newRow("no separator to group by") << 1234567.0 << u"##0"_s << u"1234567"_s;
-    QTest::newRow("footer millions") << 1234567.891 << u"# ### ##0.00"_s << u"1 234 567,89"_s;
-    QTest::newRow("zero money") << 0.0 << u"# ##0.00"_s << u"0,00"_s;
-    QTest::newRow("below one") << 0.5 << u"# ##0.00"_s << u"0,50"_s;
-    QTest::newRow("negative") << -1234.5 << u"# ##0.00"_s << u"-1 234,50"_s;
-    QTest::newRow("rounds up half") << 2.675 << u"0.00"_s << u"2,68"_s;
-    QTest::newRow("rate") << 0.1 << u"##0.00"_s << u"0,10"_s;
-    QTest::newRow("quantity sum") << 12345.0 << u"# ###"_s << u"12 345"_s;
-    QTest::newRow("quantity zero is empty") << 0.0 << u"# ###"_s << u""_s;
-    QTest::newRow("quantity small") << 7.0 << u"# ###"_s << u"7"_s;
-    QTest::newRow("optional decimals") << 1.5 << u"0.##"_s << u"1,5"_s;
-    QTest::newRow("optional decimals whole") << 2.0 << u"0.##"_s << u"2"_s;
-    QTest::newRow("negative rounding to zero") << -0.001 << u"0.00"_s << u"0,00"_s;
-    QTest::newRow("no pattern") << 2.5 << u""_s << u"2,5"_s;
-}
-
-void TestGridTexts::numberFormat()
-{
-    QFETCH(double, value);
-    QFETCH(QString, pattern);
-    QFETCH(QString, expected);
-    QCOMPARE(TNumberFormat::Format(value, pattern, u","_s), expected);
-}
-
-void TestGridTexts::numberFormatRefusesTooManyDecimals()
-{
-    QVERIFY_THROWS_EXCEPTION(TError, TNumberFormat::Format(1.0, u"0.0000000"_s, u","_s));
-}
 
 void TestGridTexts::secondsText_data()
 {
@@ -122,6 +78,11 @@ void TestGridTexts::footerText_data()
     QTest::newRow("float default") << int(TFieldKind::Float) << u""_s << sum << QVariant(3.0) << u""_s << u"3,00"_s;
     QTest::newRow("quantity") << int(TFieldKind::Int64) << u""_s << sum << QVariant(4321LL) << u"# ###"_s << u"4 321"_s;
     QTest::newRow("whole default") << int(TFieldKind::Integer) << u""_s << sum << QVariant(4321) << u""_s << u"4 321"_s;
+    QTest::newRow("bigint past 2^53 exact") << int(TFieldKind::Int64) << u""_s << sum << QVariant(9007199254740993LL)
+                                            << u""_s << u"9 007 199 254 740 993"_s;
+    QTest::newRow("bigint max by footer format")
+        << int(TFieldKind::Int64) << u""_s << sum << QVariant(9223372036854775807LL) << u"# ###"_s
+        << u"9 223 372 036 854 775 807"_s;
 }
 
 void TestGridTexts::footerText()

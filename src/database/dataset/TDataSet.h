@@ -196,8 +196,8 @@ public:
     TDataSet* Master() const;
 
     // ---- sums ----
-    /// Computed in SQL over the filtered set (all rows, not only the loaded
-    /// ones). Sum of a Time field is in seconds (qlonglong); null when no rows.
+    /// In SQL over the filtered set (all rows, not only the loaded ones): a Time sum in seconds (qlonglong), a
+    /// formatted Float's sum of the values as shown (each rounded to its decimals, TMoney); null when no rows.
     QVariant Aggregate(const QString& field, TAggregate kind) const;
     /// Several aggregates (field, kind) in one statement, one pass over the
     /// filtered set; the values in the same order (the field of a Count is not read).
@@ -236,7 +236,7 @@ public:
         struct TSummed
         {
             QString field; ///< the dataset's field
-            QString sumColumn; ///< its sum per group (a time field's in seconds)
+            QString sumColumn; ///< its sum per group as Aggregate sums it (seconds, shown amounts)
             QString countColumn; ///< how many of its values per group are not NULL
         };
         QString table; ///< empty: no summary, every aggregate reads the rows

@@ -1,6 +1,8 @@
 // Questions a dataset answers over its whole filtered set in SQL, and the
 // searches that walk its rows.
 #include "common/Errors.h"
+#include "common/TMoney.h"
+#include "common/TNumberFormat.h"
 #include "database/TMyConnection.h"
 #include "database/dataset/TDataSetPrivate.h"
 #include "database/dataset/TFieldValue.h"
@@ -52,9 +54,15 @@ QList<QVariant> TDataSet::Aggregates(const QList<QPair<QString, TAggregate>>& wa
         const QString column = d->columnSql(index);
         switch (kind) {
         case TAggregate::Sum:
-            expressions.append(def.kind == TFieldKind::Time
-                    ? QStringLiteral("CAST(SUM(TIME_TO_SEC(%1)) AS SIGNED)").arg(column)
-                    : QStringLiteral("SUM(%1)").arg(column));
+            if (def.kind == TFieldKind::Time)
+                expressions.append(QStringLiteral("CAST(SUM(TIME_TO_SEC(%1)) AS SIGNED)").arg(column));
+            else if (def.kind == TFieldKind::Float && !def.displayFormat.isEmpty())
+                // The sum of the values as the cells show them, so that a
+                // footer adds up to the rows above it to the last digit.
+                expressions.append(QStringLiteral("SUM(%1)").arg(
+                    TMoney::RoundedSql(column, TNumberFormat::Decimals(def.displayFormat))));
+            else
+                expressions.append(QStringLiteral("SUM(%1)").arg(column));
             break;
         case TAggregate::Min:
             expressions.append(QStringLiteral("MIN(%1)").arg(column));

@@ -2,6 +2,7 @@
 
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
+#include "common/TNumberFormat.h"
 #include "common/TypedDate.h"
 
 #include <QDate>
@@ -198,18 +199,6 @@ QVariant toText(const TFieldDef& field, const QVariant& value)
     return text;
 }
 
-QString groupThousands(const QString& digits)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += u' ';
-        out += digits.at(i);
-    }
-    return out;
-}
-
 } // namespace
 
 namespace TFieldValue {
@@ -296,32 +285,6 @@ QVariant fromInput(const TFieldDef& field, const QVariant& value)
     return value;
 }
 
-QString formatNumber(double value, const QString& pattern)
-{
-    const qsizetype point = pattern.indexOf(u'.');
-    int decimals = 0;
-    if (point >= 0) {
-        for (qsizetype i = point + 1; i < pattern.size(); ++i) {
-            if (pattern.at(i) == u'0' || pattern.at(i) == u'#')
-                ++decimals;
-        }
-    }
-    decimals = std::min(decimals, 6);
-    const bool grouped = pattern.left(point < 0 ? pattern.size() : point).contains(u' ');
-    const double rounded = CommonUtils::RoundDecimals(decimals, value);
-    QString text = QString::number(std::fabs(rounded), 'f', decimals);
-    const qsizetype dot = text.indexOf(u'.');
-    QString whole = dot < 0 ? text : text.left(dot);
-    const QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
-    if (grouped)
-        whole = groupThousands(whole);
-    QString out = (rounded < 0 && rounded != 0) ? QStringLiteral("-") : QString();
-    out += whole;
-    if (!fraction.isEmpty())
-        out += u',' + fraction;
-    return out;
-}
-
 QString displayText(const TFieldDef& field, const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
@@ -330,13 +293,13 @@ QString displayText(const TFieldDef& field, const QVariant& value)
     case TFieldKind::Int64:
     case TFieldKind::Integer:
         if (!field.displayFormat.isEmpty() && isNumeric(value))
-            return formatNumber(value.toDouble(), field.displayFormat);
+            return TNumberFormat::FormatValue(value, field.displayFormat);
         return value.toString();
     case TFieldKind::Float:
         if (!isNumeric(value))
             return value.toString();
-        if (!field.displayFormat.isEmpty())
-            return formatNumber(value.toDouble(), field.displayFormat);
+        if (!field.displayFormat.isEmpty() && std::isfinite(value.toDouble()))
+            return TNumberFormat::Format(value.toDouble(), field.displayFormat);
         return QString::number(value.toDouble(), 'g', 15).replace(u'.', u',');
     case TFieldKind::Date:
         if (value.typeId() == QMetaType::QDate)

@@ -20,16 +20,13 @@ QVariant fromDb(const TFieldDef& field, const QVariant& value);
 /// Throws TError for a text that does not convert or a text that is too long.
 QVariant fromInput(const TFieldDef& field, const QVariant& value);
 
-/// The text a grid shows: numbers by displayFormat with a decimal comma,
-/// hh:mm:ss, yyyy-MM-dd, "Tak"/"Nie"; "" for NULL.
+/// The text a grid shows: numbers by displayFormat (TNumberFormat, as the
+/// footers and exports write them) with a decimal comma, hh:mm:ss,
+/// yyyy-MM-dd, "Tak"/"Nie"; "" for NULL.
 QString displayText(const TFieldDef& field, const QVariant& value);
 
 /// A text that fromInput turns back into the same value (full precision).
 QString editText(const TFieldDef& field, const QVariant& value);
-
-/// A number written by a pattern such as "# ##0.00": the digits after the point
-/// give the decimals, a space in the pattern groups thousands with spaces.
-QString formatNumber(double value, const QString& pattern);
 
 /// Parses a number typed with "," or "." as decimal separator and spaces as
 /// thousands separators; false when it is no number.

@@ -4,6 +4,7 @@
 #include "common/Cp1250.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
+#include "common/TMoney.h"
 #include "database/TDM.h"
 #include "database/TMyHelper.h"
 #include "database/dataset/TDataSet.h"
@@ -83,7 +84,8 @@ void TMasterDataRules::OperationCalcFields(TDataSet&, TRecord& record)
 {
     const int seconds = CommonUtils::TimeToSeconds(record.value(u"Time"_s).toTime());
     const double rate = record.value(u"Rate"_s).toDouble();
-    record.setValue(u"TxR"_s, CommonUtils::RoundDecimals(2, seconds * rate / 60));
+    // Rounded as the footer's SQL rounds it, so that the column adds up to its sum.
+    record.setValue(u"TxR"_s, TMoney::Amount(TMoney::Grosze(seconds * rate / 60)));
 }
 
 void TMasterDataRules::OperatorBeforePost(TDataSet& op)

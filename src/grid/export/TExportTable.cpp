@@ -1,6 +1,6 @@
 #include "grid/export/TExportTable.h"
 
-#include "grid/TNumberFormat.h"
+#include "common/TNumberFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -27,14 +27,17 @@ bool isNumber(const QVariant& value)
 
 QString formatNumber(const QVariant& value, const QString& displayFormat)
 {
-    // Whole numbers beyond a double's 15 digits stay exact without a pattern.
-    if (displayFormat.isEmpty() && isInteger(value))
-        return value.toString();
+    // Whole numbers stay exact: without a pattern as they are, with one by their digits.
+    if (isInteger(value))
+        return displayFormat.isEmpty() ? value.toString() : TNumberFormat::FormatValue(value, displayFormat);
     const double number = value.toDouble();
     if (!std::isfinite(number))
         return std::isnan(number) ? u"NaN"_s : (number > 0 ? u"∞"_s : u"-∞"_s);
     return TNumberFormat::Format(number, displayFormat);
 }
+
+// The largest run of whole numbers a double holds without a gap.
+constexpr qlonglong kExactInDouble = 9007199254740992LL; // 2^53
 
 } // namespace
 
@@ -240,6 +243,30 @@ QString TExportTable::DisplayText(const TExportColumn& column, const QVariant& v
         break;
     }
     return value.toString();
+}
+
+double TExportTable::SheetNumber(const TExportColumn& column, const QVariant& value)
+{
+    const double number = value.toDouble();
+    if (isInteger(value) || column.displayFormat.isEmpty() || !std::isfinite(number))
+        return number;
+    return TDecimal::FromDouble(number).Rounded(TNumberFormat::Decimals(column.displayFormat)).ToDouble();
+}
+
+bool TExportTable::FitsSheetNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Long: {
+        const qlonglong v = value.toLongLong();
+        return v >= -kExactInDouble && v <= kExactInDouble;
+    }
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return value.toULongLong() <= qulonglong(kExactInDouble);
+    default:
+        return true;
+    }
 }
 
 QString TExportTable::CanonicalText(const TExportColumn& column, const QVariant& value)

@@ -97,10 +97,17 @@ public:
     /// written as DisplayText.
     static TExportCell CellOf(const TExportColumn& column, const QVariant& value);
     /// The cell as the grid shows it: numbers by the display format exactly as
-    /// the grid writes them (TNumberFormat),
+    /// the grid writes them (TNumberFormat; whole numbers keep every digit),
     /// dates "yyyy-MM-dd", times "hh:mm:ss", booleans "Tak"/"Nie", NULL as an
     /// empty text. A display format with more than six decimals throws TError.
     static QString DisplayText(const TExportColumn& column, const QVariant& value);
+    /// The number a spreadsheet holds for a Number cell: a fractional value
+    /// as the grid shows it, rounded in decimal to the display format's
+    /// decimals, so that the sheet's own sums add the amounts shown.
+    static double SheetNumber(const TExportColumn& column, const QVariant& value);
+    /// False for a whole number a spreadsheet's double cannot hold exactly
+    /// (beyond 2^53): it is written as its text (DisplayText) instead.
+    static bool FitsSheetNumber(const QVariant& value);
     /// The cell in a locale-free form for machine readers: numbers with a dot,
     /// ISO dates and times, "true"/"false"; empty for NULL.
     static QString CanonicalText(const TExportColumn& column, const QVariant& value);

@@ -30,7 +30,9 @@ void writeCell(TXlsWriter& book, int row, int c, const TExportColumn& column, co
     case TExportCell::Empty:
         return;
     case TExportCell::Number:
-        book.writeNumber(0, row, c, value.toDouble(), numberFormat(column));
+        if (!TExportTable::FitsSheetNumber(value))
+            break; // its digits as text: the sheet's double would change the last ones
+        book.writeNumber(0, row, c, TExportTable::SheetNumber(column, value), numberFormat(column));
         return;
     case TExportCell::Date:
         book.writeDate(0, row, c, value.toDate());

@@ -11,7 +11,10 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <cmath>
+
+#include <locale.h>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +24,36 @@ QString fileForMessage(const QString& fileName)
 {
     return QDir::toNativeSeparators(fileName);
 }
+
+/// The library writes numbers with printf, which takes the decimal comma of a
+/// Polish LC_NUMERIC (the program's locale): the sheet's XML needs the point,
+/// or the file cannot be opened. Only this thread switches, while it writes.
+class TPointNumbers
+{
+public:
+    TPointNumbers()
+    {
+        locale_t base = duplocale(uselocale(locale_t(nullptr)));
+        m_point = base ? newlocale(LC_NUMERIC_MASK, "C", base) : locale_t(nullptr);
+        if (!m_point && base)
+            freelocale(base);
+        if (m_point)
+            m_previous = uselocale(m_point);
+    }
+    ~TPointNumbers()
+    {
+        if (!m_point)
+            return;
+        uselocale(m_previous);
+        freelocale(m_point);
+    }
+    TPointNumbers(const TPointNumbers&) = delete;
+    TPointNumbers& operator=(const TPointNumbers&) = delete;
+
+private:
+    locale_t m_point = nullptr;
+    locale_t m_previous = nullptr;
+};
 
 /// Closes (and so frees) the workbook when an exception leaves the writer early.
 struct TWorkbookGuard
@@ -145,7 +178,9 @@ private:
         case TExportCell::Empty:
             return;
         case TExportCell::Number:
-            return writeNumber(row, c, value.toDouble(), m_numbers.at(c));
+            if (!TExportTable::FitsSheetNumber(value))
+                break; // its digits as text: the sheet's double would change the last ones
+            return writeNumber(row, c, TExportTable::SheetNumber(column, value), m_numbers.at(c));
         case TExportCell::Date:
             return writeDate(row, c, QDateTime(value.toDate(), QTime(0, 0)), false, m_date);
         case TExportCell::Time:
@@ -179,6 +214,7 @@ void TXlsxExportWriter::Write(const TExportTable& table, const QString& fileName
         throw TError(u"Arkusz MS Excel 2007 (*.xlsx) mieści najwyżej %1 kolumn, a tabela ma ich %2."_s.arg(MaxColumns)
                          .arg(columns.size()));
     const QByteArray encodedName = QFile::encodeName(fileName);
+    const TPointNumbers point;
     lxw_workbook_options options {};
     options.constant_memory = LXW_TRUE;
     TWorkbookGuard guard;

@@ -1,9 +1,11 @@
 #include "reports/browser/TReportColumns.h"
 
+#include "common/TMoney.h"
+#include "common/TNumberFormat.h"
 #include "database/TResultSet.h"
-#include "grid/TNumberFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +47,9 @@ TSumKind SumKindOf(const TDbColumn& column)
         return TSumKind::Float;
     case kDecimal:
     case kNewDecimal:
-        return column.decimals == 0 ? TSumKind::Integer : TSumKind::Currency;
+        if (column.decimals == 0)
+            return TSumKind::Integer;
+        return IsMoneyName(column.name) ? TSumKind::Currency : TSumKind::Float;
     default:
         return TSumKind::None;
     }
@@ -65,11 +69,63 @@ QString SumFormat(TSumKind kind)
     return {};
 }
 
-QString SumText(TSumKind kind, double sum)
+bool IsMoneyName(const QString& name)
+{
+    static const QStringList kMoneyWords {u"kwota"_s, u"kwoty"_s, u"stawka"_s, u"stawki"_s, u"koszt"_s, u"koszty"_s,
+        u"wartość"_s, u"wartosc"_s, u"płaca"_s, u"płace"_s, u"placa"_s, u"zapłata"_s, u"zaplata"_s, u"wynagrodzenie"_s,
+        u"dniówki"_s, u"dniówka"_s, u"akord"_s, u"razem"_s};
+    const QString lower = name.toLower();
+    if (lower.contains(u"zł"_s) || lower.contains(u"pln"_s))
+        return true;
+    qsizetype end = 0;
+    while (end < lower.size() && lower.at(end).isLetter())
+        ++end;
+    return kMoneyWords.contains(lower.left(end));
+}
+
+void TReportSum::Add(TSumKind kind, const QVariant& value)
+{
+    if (kind == TSumKind::None || value.isNull())
+        return;
+    const double number = value.toDouble();
+    if (!std::isfinite(number))
+        return;
+    m_beyond += number;
+    if (m_overflow)
+        return;
+    qlonglong units = 0;
+    if (kind == TSumKind::Integer) {
+        // A whole number as the server sent it; a double only from a DECIMAL too wide for 64 bits.
+        if (value.typeId() == QMetaType::Double) {
+            if (std::fabs(number) >= 9.0e18) {
+                m_overflow = true;
+                return;
+            }
+            units = std::llround(number);
+        } else {
+            units = value.toLongLong();
+        }
+    } else {
+        if (std::fabs(number) >= 9.0e16) {
+            m_overflow = true;
+            return;
+        }
+        units = TMoney::Grosze(number);
+    }
+    if (__builtin_add_overflow(m_units, units, &m_units))
+        m_overflow = true;
+}
+
+QString TReportSum::Text(TSumKind kind) const
 {
     if (kind == TSumKind::None)
         return {};
-    const QString text = TNumberFormat::Format(sum, SumFormat(kind));
+    const QString format = SumFormat(kind);
+    QString text;
+    if (m_overflow)
+        text = TNumberFormat::Format(m_beyond, format);
+    else
+        text = TNumberFormat::Format(TDecimal::FromUnits(m_units, kind == TSumKind::Integer ? 0 : 2), format);
     return kind == TSumKind::Currency ? text + u" zł"_s : text;
 }
 
@@ -84,9 +140,9 @@ QList<TReportColumn> ReportColumnsOf(const QList<TDbColumn>& columns, bool addSu
         column.view.width = int(std::min<unsigned long>(dbColumn.length, 50));
         if (addSums) {
             column.sum = SumKindOf(dbColumn);
-            // A money column keeps the field's own display; the others take
-            // the format of their sums.
-            if (column.sum == TSumKind::Integer || column.sum == TSumKind::Float) {
+            // The cells take the format of their sums, money too: a column
+            // reads grouped and rounded as its footer does.
+            if (column.sum != TSumKind::None) {
                 column.view.displayFormat = SumFormat(column.sum);
                 column.view.alignment = Qt::AlignRight;
             }

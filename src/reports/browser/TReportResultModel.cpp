@@ -97,14 +97,13 @@ void TReportResultModel::clear()
 
 void TReportResultModel::computeSums()
 {
-    m_totals = QList<double>(m_columns.size(), 0.0);
+    m_totals = QList<TReportSum>(m_columns.size());
     for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_columns.at(c).sum == TSumKind::None)
+        const TSumKind kind = m_columns.at(c).sum;
+        if (kind == TSumKind::None)
             continue;
-        double sum = 0;
         for (const QList<QVariant>& row : std::as_const(m_result->rows))
-            sum += row.value(c).toDouble();
-        m_totals[c] = sum;
+            m_totals[c].Add(kind, row.value(c));
     }
 }
 
@@ -158,7 +157,7 @@ QVariant TReportResultModel::data(const QModelIndex& index, int role) const
             const TSumKind kind = m_columns.at(column).sum;
             // Money columns sum in the footer under the grid only.
             if (kind == TSumKind::Integer || kind == TSumKind::Float)
-                return SumText(kind, m_groups.at(shown.group).sums.value(column));
+                return m_groups.at(shown.group).sums.value(column).Text(kind);
             return {};
         }
         if (role == Qt::TextAlignmentRole)
@@ -225,7 +224,7 @@ QString TReportResultModel::footerText(int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return {};
-    return SumText(m_columns.at(column).sum, m_totals.value(column));
+    return m_totals.value(column).Text(m_columns.at(column).sum);
 }
 
 void TReportResultModel::setGroupColumn(int column)
@@ -263,7 +262,7 @@ void TReportResultModel::rebuildGroups()
         if (m_groups.isEmpty() || CompareReportValues(m_groups.last().key, key) != 0) {
             TGroup group;
             group.key = key;
-            group.sums = QList<double>(m_columns.size(), 0.0);
+            group.sums = QList<TReportSum>(m_columns.size());
             group.expanded = std::any_of(expandedKeys.cbegin(), expandedKeys.cend(),
                 [&](const QVariant& k) { return CompareReportValues(k, key) == 0; });
             m_groups.append(group);
@@ -271,8 +270,7 @@ void TReportResultModel::rebuildGroups()
         TGroup& group = m_groups.last();
         group.rows.append(r);
         for (int c = 0; c < m_columns.size(); ++c)
-            if (m_columns.at(c).sum != TSumKind::None)
-                group.sums[c] += rows.at(r).value(c).toDouble();
+            group.sums[c].Add(m_columns.at(c).sum, rows.at(r).value(c));
     }
 }
 

@@ -81,7 +81,7 @@ private:
     {
         QVariant key;
         QList<int> rows; ///< result rows in the shown order
-        QList<double> sums; ///< per column
+        QList<TReportSum> sums; ///< per column
         bool expanded = false;
     };
     struct TShownRow
@@ -98,7 +98,7 @@ private:
 
     std::shared_ptr<TResultSet> m_result;
     QList<TReportColumn> m_columns;
-    QList<double> m_totals;
+    QList<TReportSum> m_totals;
     QList<int> m_order; ///< result rows in the sorted order
     int m_groupColumn = -1;
     QList<TGroup> m_groups;

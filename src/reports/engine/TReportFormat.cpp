@@ -1,6 +1,6 @@
 #include "reports/engine/TReportFormat.h"
 
-#include "grid/TNumberFormat.h"
+#include "common/TNumberFormat.h"
 
 #include <QRegularExpression>
 #include <QTime>

@@ -175,7 +175,8 @@ void TestExportSources::filteredSortedRowsWithLookups()
     QCOMPARE(cell(book, 1, 1).at(1).toString(), u"Gęślak Anna"_s);
     QCOMPARE(cell(book, 1, 2), (QJsonArray {u"d"_s, u"00:45:30"_s, u"hh:mm:ss"_s, false}));
     QCOMPARE(cell(book, 1, 3), (QJsonArray {u"n"_s, 4, u"General"_s, false}));
-    QCOMPARE(cell(book, 1, 4), (QJsonArray {u"n"_s, 0.125, u"#,##0.00"_s, false}));
+    // The cost as the grid shows it ("0,13"), so that the sheet's sums add the shown amounts.
+    QCOMPARE(cell(book, 1, 4), (QJsonArray {u"n"_s, 0.13, u"#,##0.00"_s, false}));
     QVERIFY(book.value(u"rows").toArray().at(1).toArray().at(5).isNull());
     QCOMPARE(cell(book, 2, 0).at(1).toString(), u"2013-05-14T00:00:00"_s);
     QCOMPARE(cell(book, 2, 1).at(1).toString(), u"Żółkiewski Jaźń"_s);

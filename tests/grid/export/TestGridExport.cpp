@@ -148,6 +148,8 @@ private slots:
     void readOnlyTargetIsRefused_data();
     void readOnlyTargetIsRefused();
     void titleDefaultsToTheFileName();
+    void shownNumbersInEveryFormat_data();
+    void shownNumbersInEveryFormat();
 
 private:
     QString exportTo(const QString& name, TExportFormat format, const TExportTable& table = sampleTable());
@@ -155,6 +157,24 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TExportReader> m_reader;
 };
+
+namespace {
+
+// 2^53 + 1, which no double holds, and amounts whose doubles lie just below a
+// half grosz (2.245, 1.495) or on it (1.125): the grid shows 1,13 + 2,25 + 1,50.
+TExportTable shownNumbersTable()
+{
+    const QList<TExportColumn> columns {
+        {u"Licznik"_s, TExportKind::Integer, u"# ##0"_s, 0, {}},
+        {u"Kwota"_s, TExportKind::Float, u"# ##0.00"_s, 0, {}},
+    };
+    return TExportTable::FromRows(columns,
+        {{qlonglong(9007199254740993LL), 1.125}, {qlonglong(-9007199254740993LL), 2.245},
+            {qlonglong(9007199254740992LL), 1.495}},
+        u"Liczby"_s);
+}
+
+} // namespace
 
 void TestGridExport::initTestCase()
 {
@@ -344,7 +364,8 @@ void TestGridExport::xls()
     QCOMPARE(cell(book, 1, 0), (QJsonArray {u"s"_s, u"Żółć Gęślą Jaźń"_s, u"General"_s, false}));
     // "# ##0" keeps its grouping, as in the grid and the XLSX file.
     QCOMPARE(cell(book, 1, 1), (QJsonArray {u"n"_s, 1234, u"#,##0"_s, false}));
-    QCOMPARE(cell(book, 1, 2), (QJsonArray {u"n"_s, 1234567.891, u"#,##0.00"_s, false}));
+    // The amount as the grid shows it (1 234 567,89): the sheet's sums add what was shown.
+    QCOMPARE(cell(book, 1, 2), (QJsonArray {u"n"_s, 1234567.89, u"#,##0.00"_s, false}));
     QCOMPARE(cell(book, 1, 3), (QJsonArray {u"d"_s, 41409, u"yyyy-mm-dd"_s, false}));
     QCOMPARE(cell(book, 1, 4).at(0).toString(), u"d"_s);
     QCOMPARE(cell(book, 1, 4).at(1).toDouble(), QTime(7, 30, 15).msecsSinceStartOfDay() / 86400000.0);
@@ -382,7 +403,8 @@ void TestGridExport::xlsx()
         QCOMPARE(cell(book, 0, c), (QJsonArray {u"s"_s, sampleColumns().at(c).caption, u"General"_s, true}));
     QCOMPARE(cell(book, 1, 0), (QJsonArray {u"s"_s, u"Żółć Gęślą Jaźń"_s, u"General"_s, false}));
     QCOMPARE(cell(book, 1, 1), (QJsonArray {u"n"_s, 1234, u"#,##0"_s, false}));
-    QCOMPARE(cell(book, 1, 2), (QJsonArray {u"n"_s, 1234567.891, u"#,##0.00"_s, false}));
+    // The amount as the grid shows it (1 234 567,89): the sheet's sums add what was shown.
+    QCOMPARE(cell(book, 1, 2), (QJsonArray {u"n"_s, 1234567.89, u"#,##0.00"_s, false}));
     QCOMPARE(cell(book, 1, 3), (QJsonArray {u"d"_s, u"2013-05-15T00:00:00"_s, u"yyyy-mm-dd"_s, false}));
     QCOMPARE(cell(book, 1, 4), (QJsonArray {u"d"_s, u"07:30:15"_s, u"hh:mm:ss"_s, false}));
     QCOMPARE(cell(book, 1, 5), (QJsonArray {u"b"_s, true, u"General"_s, false}));
@@ -598,6 +620,66 @@ void TestGridExport::titleDefaultsToTheFileName()
     const QJsonObject doc
         = m_reader->read(u"xml"_s, exportTo(u"Brenvik S_Praca_2013_05_15.xml"_s, TExportFormat::Xml, table));
     QCOMPARE(doc.value(u"title").toString(), u"Brenvik S_Praca_2013_05_15"_s);
+}
+
+void TestGridExport::shownNumbersInEveryFormat_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("html") << int(TExportFormat::Html) << u"liczby.html"_s;
+    QTest::newRow("txt") << int(TExportFormat::Text) << u"liczby.txt"_s;
+    QTest::newRow("xls") << int(TExportFormat::Xls) << u"liczby.xls"_s;
+    QTest::newRow("xlsx") << int(TExportFormat::Xlsx) << u"liczby.xlsx"_s;
+}
+
+void TestGridExport::shownNumbersInEveryFormat()
+{
+    QFETCH(int, format);
+    QFETCH(QString, name);
+    const QString path = exportTo(name, TExportFormat(format), shownNumbersTable());
+    const QStringList counters {u"9 007 199 254 740 993"_s, u"-9 007 199 254 740 993"_s, u"9 007 199 254 740 992"_s};
+    const QStringList amounts {u"1,13"_s, u"2,25"_s, u"1,50"_s};
+    if (TExportFormat(format) == TExportFormat::Text) {
+        const QStringList lines = ExportedTextLines(path);
+        QCOMPARE(lines.size(), 4);
+        for (int r = 0; r < 3; ++r) {
+            QVERIFY2(lines.at(r + 1).contains(counters.at(r)), qPrintable(lines.at(r + 1)));
+            QVERIFY2(lines.at(r + 1).endsWith(amounts.at(r)), qPrintable(lines.at(r + 1)));
+        }
+        return;
+    }
+    if (TExportFormat(format) == TExportFormat::Html) {
+        const QJsonArray rows = m_reader->read(u"html"_s, path).value(u"rows").toArray();
+        QCOMPARE(rows.size(), 4);
+        for (int r = 0; r < 3; ++r) {
+            const QJsonArray cells = rows.at(r + 1).toArray();
+            QCOMPARE(cells.at(0).toObject().value(u"text").toString(), counters.at(r));
+            QCOMPARE(cells.at(1).toObject().value(u"text").toString(), amounts.at(r));
+        }
+        return;
+    }
+    const QJsonObject book = m_reader->read(TExportFormat(format) == TExportFormat::Xls ? u"xls"_s : u"xlsx"_s, path);
+    const QJsonArray rows = book.value(u"rows").toArray();
+    QCOMPARE(rows.size(), 4);
+    double sheetSum = 0;
+    for (int r = 0; r < 3; ++r) {
+        const QJsonArray counter = rows.at(r + 1).toArray().at(0).toArray();
+        const QJsonArray amount = rows.at(r + 1).toArray().at(1).toArray();
+        // A sheet's number is a double: past 2^53 the digits go as the grid's text.
+        if (r < 2) {
+            QCOMPARE(counter.at(0).toString(), u"s"_s);
+            QCOMPARE(counter.at(1).toString(), counters.at(r));
+        } else {
+            QCOMPARE(counter.at(0).toString(), u"n"_s);
+            QCOMPARE(counter.at(1).toDouble(), 9007199254740992.0);
+        }
+        // The amount the grid shows, so the sheet's own sum adds the shown amounts.
+        QCOMPARE(amount.at(0).toString(), u"n"_s);
+        QCOMPARE(QString::number(amount.at(1).toDouble(), 'f', 2).replace(u'.', u','), amounts.at(r));
+        sheetSum += amount.at(1).toDouble();
+    }
+    QCOMPARE(QString::number(sheetSum, 'f', 2), u"4.88"_s);
+    QCOMPARE(rows.at(1).toArray().at(1).toArray().at(1).toDouble(), 1.13);
 }
 
 QTEST_GUILESS_MAIN(TestGridExport)

@@ -22,6 +22,8 @@ private slots:
     void groupsShowTheirOwnSums();
     void sortingKeepsGroupsAndSums();
     void moneyGetsAFooterSumOnly();
+    void onlyMoneyIsInZlotyAndCellsAreGroupedAsTheirSums();
+    void sumsAddTheShownCellsExactly();
     void copiesAndChartTakeTheShownOrder();
     void lookupListsOfferInactiveOnesMarked();
     void lastValuesAreStoredOnlyWithTheWriteRight();
@@ -151,6 +153,62 @@ void TestReportResultModel::moneyGetsAFooterSumOnly()
     QCOMPARE(model.data(model.index(3, 1)).toString(), QString());
     QCOMPARE(model.data(model.index(3, 2)).toString(), u"3"_s);
     c.execute(u"DROP PROCEDURE RaportKwotTestowy"_s);
+}
+
+void TestReportResultModel::onlyMoneyIsInZlotyAndCellsAreGroupedAsTheirSums()
+{
+    TMyConnection& c = m_db->connection();
+    c.execute(u"DROP PROCEDURE IF EXISTS RaportWagTestowy"_s);
+    c.execute(u"CREATE PROCEDURE RaportWagTestowy() COMMENT 'wagi' "
+              u"SELECT CAST(1234.5 AS DECIMAL(10,2)) Kwota, CAST(1234.5 AS DECIMAL(10,2)) Waga, "
+              u"CAST(1234.5 AS DECIMAL(10,2)) `Koszt [zł]`, AVG(1234) `Średnio`"_s);
+    TReportCatalog catalog(c);
+    TReportResultModel model;
+    model.setResult(catalog.Run(u"CALL RaportWagTestowy()"_s, {}), true);
+    QCOMPARE(model.columns().at(0).sum, TSumKind::Currency);
+    QCOMPARE(model.columns().at(1).sum, TSumKind::Float);
+    QCOMPARE(model.columns().at(2).sum, TSumKind::Currency);
+    QCOMPARE(model.columns().at(3).sum, TSumKind::Float);
+    QCOMPARE(model.footerText(0), u"1 234,50 zł"_s);
+    QCOMPARE(model.footerText(1), u"1 234,50"_s);
+    QCOMPARE(model.footerText(2), u"1 234,50 zł"_s);
+    QCOMPARE(model.footerText(3), u"1 234,00"_s);
+    // Each cell grouped and rounded as its sum is.
+    for (int column = 0; column < 3; ++column) {
+        QCOMPARE(model.data(model.index(0, column)).toString(), u"1 234,50"_s);
+        QVERIFY(model.columns().at(column).view.isRightAligned());
+    }
+    QCOMPARE(model.data(model.index(0, 3)).toString(), u"1 234,00"_s);
+    c.execute(u"DROP PROCEDURE RaportWagTestowy"_s);
+}
+
+void TestReportResultModel::sumsAddTheShownCellsExactly()
+{
+    // Amounts whose doubles lie on or below a half grosz, and whole numbers
+    // past 2^53 (which no double holds), in the cells, the footer and a group.
+    TMyConnection& c = m_db->connection();
+    c.execute(u"DROP PROCEDURE IF EXISTS RaportLiczbTestowy"_s);
+    c.execute(u"CREATE PROCEDURE RaportLiczbTestowy() COMMENT 'liczby' "
+              u"SELECT 'a' Grupa, CAST(1.125 AS DOUBLE) Kwota, CAST(9007199254740993 AS SIGNED) Licznik "
+              u"UNION ALL SELECT 'a', CAST(2.245 AS DOUBLE), 2 UNION ALL SELECT 'b', CAST(1.495 AS DOUBLE), 0"_s);
+    TReportCatalog catalog(c);
+    TReportResultModel model;
+    model.setResult(catalog.Run(u"CALL RaportLiczbTestowy()"_s, {}), true);
+    QCOMPARE(model.columns().at(1).sum, TSumKind::Float);
+    QCOMPARE(model.columns().at(2).sum, TSumKind::Integer);
+    QStringList cells;
+    for (int row = 0; row < 3; ++row)
+        cells << model.data(model.index(row, 1)).toString();
+    QCOMPARE(cells, (QStringList {u"1,13"_s, u"2,25"_s, u"1,50"_s}));
+    QCOMPARE(model.footerText(1), u"4,88"_s);
+    QCOMPARE(model.data(model.index(0, 2)).toString(), u"9 007 199 254 740 993"_s);
+    QCOMPARE(model.footerText(2), u"9 007 199 254 740 995"_s);
+    model.setGroupColumn(0);
+    model.setAllGroupsExpanded(true);
+    QCOMPARE(model.rowKind(3), TReportResultModel::RowKind::GroupFooter);
+    QCOMPARE(model.data(model.index(3, 1)).toString(), u"3,38"_s);
+    QCOMPARE(model.data(model.index(3, 2)).toString(), u"9 007 199 254 740 995"_s);
+    c.execute(u"DROP PROCEDURE RaportLiczbTestowy"_s);
 }
 
 void TestReportResultModel::copiesAndChartTakeTheShownOrder()

@@ -1,6 +1,5 @@
-#include "grid/TNumberFormat.h"
+#include "common/TNumberFormat.h"
 
-#include "common/CommonUtils.h"
 #include "common/Errors.h"
 
 #include <algorithm>
@@ -10,13 +9,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+bool isPlaceholder(QChar c)
+{
+    return c == u'0' || c == u'#';
+}
+
 /// Digits that do not fit the pattern's placeholders, grouped the way the
 /// pattern groups its own: "# ##0" groups by three with a blank, so a million
 /// reads "1 234 567", not "1234 567". A pattern without an inner separator
 /// leaves them as one run.
 QString Grouped(const QString& overflow, const QString& intPattern)
 {
-    const auto isPlaceholder = [](QChar c) { return c == u'0' || c == u'#'; };
     qsizetype first = 0;
     while (first < intPattern.size() && !isPlaceholder(intPattern.at(first)))
         ++first;
@@ -48,19 +51,41 @@ QString Grouped(const QString& overflow, const QString& intPattern)
     return out;
 }
 
+/// A comma between integer placeholders asks for grouping as a blank does;
+/// with the decimal comma it is written as the blank.
+QString integerPattern(const QString& pattern)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    QString intPattern = point < 0 ? pattern : pattern.left(point);
+    intPattern.replace(u',', u' ');
+    return intPattern;
+}
+
 } // namespace
 
 namespace TNumberFormat {
 
-QString Format(double value, const QString& pattern, const QString& decimalPoint)
+int Decimals(const QString& pattern)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    if (point < 0)
+        return 0;
+    int decimals = 0;
+    for (qsizetype i = point + 1; i < pattern.size(); ++i)
+        if (isPlaceholder(pattern.at(i)))
+            ++decimals;
+    return decimals;
+}
+
+QString Format(const TDecimal& value, const QString& pattern, const QString& decimalPoint)
 {
     if (pattern.isEmpty()) {
-        QString plain = QString::number(value, 'g', 15);
+        QString plain = value.ToString();
         plain.replace(u'.', decimalPoint);
         return plain;
     }
     const qsizetype point = pattern.indexOf(u'.');
-    const QString intPattern = point < 0 ? pattern : pattern.left(point);
+    const QString intPattern = integerPattern(pattern);
     const QString fracPattern = point < 0 ? QString() : pattern.mid(point + 1);
     int decimals = 0;
     int requiredDecimals = 0;
@@ -73,13 +98,11 @@ QString Format(double value, const QString& pattern, const QString& decimalPoint
     if (decimals > 6)
         throw TError(u"Zbyt wiele miejsc po przecinku we wzorcu „%1”."_s.arg(pattern));
 
-    const double rounded = CommonUtils::RoundDecimals(decimals, value);
-    const bool negative = rounded < 0;
-    // Whole digits and decimals as exact text, never in exponent form.
-    const QString digits = QString::number(std::fabs(rounded), 'f', decimals);
-    const qsizetype dot = digits.indexOf(u'.');
-    QString whole = dot < 0 ? digits : digits.left(dot);
-    QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
+    const TDecimal rounded = value.Rounded(decimals);
+    const bool negative = rounded.IsNegative();
+    QString whole = rounded.WholeDigits();
+    QString fraction = rounded.FractionDigits();
+    fraction += QString(decimals - fraction.size(), u'0');
     while (fraction.size() > requiredDecimals && fraction.endsWith(u'0'))
         fraction.chop(1);
     if (whole == u"0"_s)
@@ -91,7 +114,7 @@ QString Format(double value, const QString& pattern, const QString& decimalPoint
     for (const QChar c : intPattern) {
         if (c == u'0')
             seenZero = true;
-        if (seenZero && (c == u'0' || c == u'#'))
+        if (seenZero && isPlaceholder(c))
             ++required;
     }
     QString out;
@@ -100,7 +123,7 @@ QString Format(double value, const QString& pattern, const QString& decimalPoint
     qsizetype leftmostPlaceholder = -1;
     for (qsizetype i = intPattern.size() - 1; i >= 0; --i) {
         const QChar c = intPattern.at(i);
-        if (c == u'0' || c == u'#') {
+        if (isPlaceholder(c)) {
             leftmostPlaceholder = i;
             if (next >= 0)
                 out.prepend(whole.at(next--));
@@ -130,9 +153,47 @@ QString Format(double value, const QString& pattern, const QString& decimalPoint
     return out;
 }
 
-QString Format(double value, const QString& pattern)
+QString Format(double value, const QString& pattern, const QString& decimalPoint)
 {
-    return Format(value, pattern, u","_s);
+    if (pattern.isEmpty() && std::isfinite(value)) {
+        QString plain = QString::number(value, 'g', 15);
+        plain.replace(u'.', decimalPoint);
+        return plain;
+    }
+    return Format(TDecimal::FromDouble(value), pattern, decimalPoint);
+}
+
+QString Format(qlonglong value, const QString& pattern, const QString& decimalPoint)
+{
+    return Format(TDecimal::FromInteger(value), pattern, decimalPoint);
+}
+
+QString FormatValue(const QVariant& value, const QString& pattern, const QString& decimalPoint)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        return Format(value.toLongLong(), pattern, decimalPoint);
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        // Past the largest qlonglong only the digits keep the value.
+        const std::optional<TDecimal> digits = TDecimal::FromText(value.toString());
+        return digits ? Format(*digits, pattern, decimalPoint) : value.toString();
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        if (const std::optional<TDecimal> digits = TDecimal::FromText(value.toString().trimmed()))
+            return Format(*digits, pattern, decimalPoint);
+        return value.toString();
+    default:
+        return Format(value.toDouble(), pattern, decimalPoint);
+    }
 }
 
 } // namespace TNumberFormat
