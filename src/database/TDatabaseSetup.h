@@ -20,7 +20,7 @@ public:
     /// The Param row written last by the set-up: a database without it (or
     /// with a lower version) was cut short and is finished at the next start.
     static QString completionSymbol() { return QStringLiteral("SchemaVer"); }
-    static int schemaVersion() { return 3; }
+    static int schemaVersion() { return 4; }
 
     /// Creates the system tables unless they are known to be complete (on the
     /// program's own data folder: a mark written after them and a flush to
