@@ -122,6 +122,14 @@ CREATE TABLE IF NOT EXISTS WorkDaySum (
   PRIMARY KEY (Day, NoDate)
 ) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
 
+-- Operations whose product was deleted before products took theirs along
+-- are seen in no window and would attach to a later product given the same
+-- ID: those no entry uses go. Entries keep theirs.
+DELETE FROM Operation
+ WHERE Product_ID IS NOT NULL
+   AND NOT EXISTS (SELECT 1 FROM Product p WHERE p.ID = Operation.Product_ID)
+   AND NOT EXISTS (SELECT 1 FROM Work w WHERE w.Operation_ID = Operation.ID);
+
 -- Catalogue of the report procedures, filled by CacheListReports().
 CREATE TABLE IF NOT EXISTS ReportsList (
   name    CHAR(64)     NOT NULL PRIMARY KEY,
@@ -282,9 +290,94 @@ DETERMINISTIC
 COMMENT 'skrót dnia tygodnia'
 RETURN ELT(WEEKDAY(d) + 1, 'Pn', 'Wt', 'Śr', 'Cz', 'Pi', 'So', 'Ni') $$
 
+-- A count of work entries with the noun in the form the program's messages
+-- give it (1 rekord, 2 rekordy, 5 rekordów, 1001 rekord).
+DROP FUNCTION IF EXISTS RecordsText $$
+CREATE FUNCTION RecordsText(n BIGINT)
+RETURNS VARCHAR(32) CHARSET cp1250 COLLATE cp1250_polish_ci
+NO SQL
+DETERMINISTIC
+COMMENT 'liczba rekordów z odmianą'
+BEGIN
+  DECLARE m INT DEFAULT ABS(n) MOD 1000;
+  RETURN CONCAT(n, ' ',
+                CASE
+                  WHEN m = 1 THEN 'rekord'
+                  WHEN m MOD 10 BETWEEN 2 AND 4 AND m DIV 10 MOD 10 <> 1 THEN 'rekordy'
+                  ELSE 'rekordów'
+                END);
+END $$
+
 -- ---------------------------------------------------------------------------
--- Trigger
+-- Triggers
 -- ---------------------------------------------------------------------------
+
+-- Whatever a work entry names stays while the entry does: deleting it is
+-- refused here, where every way of deleting meets (the windows' functions,
+-- the grids, the query window), with the texts of the windows' own checks.
+-- A line break parts a message from its footer. Without the refusal the
+-- entries would point at nothing, or after renumbering at another worker.
+DROP TRIGGER IF EXISTS WorkerBeforeDelete $$
+CREATE TRIGGER WorkerBeforeDelete BEFORE DELETE ON Worker
+FOR EACH ROW
+BEGIN
+  DECLARE n BIGINT DEFAULT (SELECT COUNT(*) FROM Work WHERE Worker_ID = OLD.ID);
+  DECLARE msg VARCHAR(255) CHARSET cp1250;
+  IF n > 0 THEN
+    SET msg = CONCAT('Zaznaczony pracownik posiada ', RecordsText(n), '.', CHAR(10 USING cp1250),
+                     'Nie można usunąć tego pracownika.');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = msg;
+  END IF;
+END $$
+
+DROP TRIGGER IF EXISTS OperationBeforeDelete $$
+CREATE TRIGGER OperationBeforeDelete BEFORE DELETE ON Operation
+FOR EACH ROW
+BEGIN
+  DECLARE n BIGINT DEFAULT (SELECT COUNT(*) FROM Work WHERE Operation_ID = OLD.ID);
+  DECLARE msg VARCHAR(255) CHARSET cp1250;
+  IF n > 0 THEN
+    SET msg = CONCAT('Zaznaczona operacja posiada ', RecordsText(n), '.', CHAR(10 USING cp1250),
+                     'Nie można usunąć tej operacji.');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = msg;
+  END IF;
+END $$
+
+-- A product goes with its operations: left behind, they would be seen in no
+-- window and attach to a later product given the same ID.
+DROP TRIGGER IF EXISTS ProductBeforeDelete $$
+CREATE TRIGGER ProductBeforeDelete BEFORE DELETE ON Product
+FOR EACH ROW
+BEGIN
+  DECLARE n BIGINT DEFAULT (SELECT COUNT(*) FROM Work w JOIN Operation o ON w.Operation_ID = o.ID
+                             WHERE o.Product_ID = OLD.ID);
+  DECLARE msg VARCHAR(255) CHARSET cp1250;
+  IF n > 0 THEN
+    SET msg = CONCAT('Zaznaczony produkt posiada ', RecordsText(n), '.', CHAR(10 USING cp1250),
+                     'Nie można usunąć tego produktu.');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = msg;
+  END IF;
+  DELETE FROM Operation WHERE Product_ID = OLD.ID;
+END $$
+
+-- Entries whose worker was deleted before the refusal above keep the number
+-- he had: renumbering must not give it to another worker, who would take over
+-- those entries (and his pay).
+DROP TRIGGER IF EXISTS WorkerBeforeUpdate $$
+CREATE TRIGGER WorkerBeforeUpdate BEFORE UPDATE ON Worker
+FOR EACH ROW
+BEGIN
+  DECLARE n BIGINT DEFAULT 0;
+  DECLARE msg VARCHAR(255) CHARSET cp1250;
+  IF NEW.ID <> OLD.ID AND NOT EXISTS (SELECT 1 FROM Worker WHERE ID = NEW.ID) THEN
+    SET n = (SELECT COUNT(*) FROM Work WHERE Worker_ID = NEW.ID);
+    IF n > 0 THEN
+      SET msg = CONCAT('Usunięty pracownik nr ', NEW.ID, ' posiada ', RecordsText(n), '.',
+                       CHAR(10 USING cp1250), 'Tego numeru nie można nadać innemu pracownikowi.');
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = msg;
+    END IF;
+  END IF;
+END $$
 
 -- Renumbering workers changes their IDs; the work entries move along so they
 -- never point at a missing or, worse, a different worker.

@@ -3,7 +3,6 @@
 #include "common/Errors.h"
 #include "common/Progress.h"
 #include "database/TDM.h"
-#include "database/TDatabaseSetup.h"
 #include "database/TRights.h"
 #include "database/TTransaction.h"
 
@@ -44,46 +43,63 @@ TWorkDateRange TMassDelete::ParseRange(const QString& d1, const QString& d2)
     return range;
 }
 
-void TMassDelete::DeleteTables(const TMassDeleteTables& tables)
+void TMassDelete::CheckTables(const TMassDeleteTables& tables)
 {
-    TRights::RequireWrite(DM.LoggedUser);
     // Work entries name their worker and operation; emptying those tables under
     // entries that stay would leave the entries pointing at nothing.
     if ((tables.workers || tables.products) && !tables.work
         && DM.My->Query(u"SELECT COUNT(*) FROM Work"_s).toLongLong() > 0)
         throw TError(u"Nie można usunąć pracowników ani produktów, dopóki tabela pracy akordowej zawiera wpisy."_s,
             u"Proszę zaznaczyć także usuwanie danych pracy akordowej."_s);
+}
+
+void TMassDelete::DeleteTables(const TMassDeleteTables& tables)
+{
+    TRights::RequireWrite(DM.LoggedUser);
+    CheckTables(tables);
 
     const auto hide = qScopeGuard([] { Go(QString()); });
-    if (tables.work) {
-        Go(u"Usuwanie tabeli pracy"_s);
-        // Emptying skips Work's triggers, so its day sums are emptied too; a
-        // crash between the two leaves the database unfinished and the next
-        // start counts the sums afresh.
-        TDatabaseSetup::markUnfinished(DM.mc);
-        try {
-            DM.My->Exec(u"TRUNCATE TABLE Work;"_s);
-            DM.My->Exec(u"TRUNCATE TABLE WorkDaySum;"_s);
-        } catch (const TError&) {
-            // Whichever of the two went through, the sums are counted from what Work holds.
-            try {
-                DM.My->Exec(u"CALL RebuildWorkDaySum();"_s);
-                TDatabaseSetup::markComplete(DM.mc);
-            } catch (const TError&) {
-                // The mark stays away: the next start counts them.
-            }
-            throw;
+    QStringList emptied;
+    {
+        // DELETE rather than TRUNCATE: a kill half-way must not leave some
+        // tables emptied and others full. The database's own rules (deleting
+        // a product takes its operations along, nothing that entries use goes)
+        // hold here too.
+        TTransaction transaction(DM.mc);
+        if (tables.work) {
+            Go(u"Usuwanie tabeli pracy"_s);
+            // The day sums go in one statement instead of each entry's trigger.
+            DM.My->Exec(u"SET @WorkDaySumsOff = 1"_s);
+            const auto triggersOn = qScopeGuard([this] {
+                try {
+                    DM.My->Exec(u"SET @WorkDaySumsOff = NULL"_s);
+                } catch (const TError&) {
+                    // The connection is gone, and the session's variable with it.
+                }
+            });
+            DM.My->Exec(u"DELETE FROM Work"_s);
+            DM.My->Exec(u"DELETE FROM WorkDaySum"_s);
+            emptied << u"Work"_s;
         }
-        TDatabaseSetup::markComplete(DM.mc);
+        if (tables.workers) {
+            Go(u"Usuwanie tabeli pracowników"_s);
+            DM.My->Exec(u"DELETE FROM Worker"_s);
+            emptied << u"Worker"_s;
+        }
+        if (tables.products) {
+            Go(u"Usuwanie tabeli produktów"_s);
+            // Operations without a product included: none of them could be used.
+            DM.My->Exec(u"DELETE FROM Operation"_s);
+            DM.My->Exec(u"DELETE FROM Product"_s);
+            emptied << u"Operation"_s << u"Product"_s;
+        }
+        transaction.Commit();
     }
-    if (tables.workers) {
-        Go(u"Usuwanie tabeli pracowników"_s);
-        DM.My->Exec(u"TRUNCATE TABLE Worker;"_s);
-    }
-    if (tables.products) {
-        Go(u"Usuwanie tabeli produktów"_s);
-        DM.My->Exec(u"TRUNCATE TABLE Product;"_s);
-    }
+    // Numbering from 1 again, as on a new database. A statement of its own
+    // that commits by itself: cut short here, the tables stay empty and only
+    // number on.
+    for (const QString& table : std::as_const(emptied))
+        DM.My->Exec(u"ALTER TABLE %1 AUTO_INCREMENT = 1"_s.arg(table));
     Go(u"Odświeżanie tabel"_s);
     DM.mtWork->Refresh();
     DM.mtWorker->Refresh();

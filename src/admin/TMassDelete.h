@@ -35,9 +35,14 @@ public:
     /// for an empty or impossible date and for an end before the start.
     static TWorkDateRange ParseRange(const QString& d1, const QString& d2);
 
-    /// Truncates Work, Worker and Product in this order, as chosen. Workers or
-    /// products are refused (TError, nothing deleted) while Work keeps entries
-    /// that would lose them. Operation is left alone; its dataset is refreshed.
+    /// Throws TError (Polish) when the choice cannot be carried out: workers or
+    /// products while Work keeps entries that would lose them. Asked before
+    /// the user is asked to confirm.
+    void CheckTables(const TMassDeleteTables& tables);
+    /// Empties Work (with its day sums), Worker and Product with its
+    /// operations, as chosen, in one transaction: a failure or a kill leaves
+    /// every table as it was. The emptied tables then number from 1 again.
+    /// Refused as CheckTables refuses, nothing deleted.
     void DeleteTables(const TMassDeleteTables& tables);
     /// Deletes the work entries dated d1..d2 in one transaction; returns how
     /// many went. A failure leaves every entry in place.

@@ -7,8 +7,8 @@
 class TDbError : public TError
 {
 public:
-    TDbError(const QString& message, unsigned int code = 0, const QString& sqlState = {})
-        : TError(message)
+    TDbError(const QString& message, unsigned int code = 0, const QString& sqlState = {}, const QString& footer = {})
+        : TError(message, footer)
         , m_code(code)
         , m_sqlState(sqlState)
     { }

@@ -13,6 +13,8 @@ constexpr unsigned int kDiskFull = 1021;
 constexpr unsigned int kTableFull = 1114;
 constexpr unsigned int kErrorOnWrite = 1026;
 constexpr unsigned int kGotError = 1030;
+// ER_SIGNAL_EXCEPTION: SIGNAL SQLSTATE '45000' of a trigger or routine.
+constexpr unsigned int kSignal = 1644;
 
 } // namespace
 
@@ -44,4 +46,17 @@ QString TDbErrorText::Polish(unsigned int code, const QString& serverMessage, co
             + server;
     }
     return serverMessage;
+}
+
+bool TDbErrorText::IsRefusal(unsigned int code)
+{
+    return code == kSignal;
+}
+
+TDbErrorText::TRefusal TDbErrorText::SplitRefusal(const QString& serverMessage)
+{
+    const qsizetype cut = serverMessage.indexOf(u'\n');
+    if (cut < 0)
+        return {serverMessage, {}};
+    return {serverMessage.left(cut), serverMessage.mid(cut + 1)};
 }

@@ -320,7 +320,12 @@ void TMyConnection::fail() const
     const QString text
         = isUtf8(m_settings.characterSet) ? QString::fromUtf8(message) : Cp1250::decode(QByteArray(message));
     const unsigned int code = mysql_errno(m_handle);
-    throw TDbError(TDbErrorText::Polish(code, text, *this), code, QString::fromLatin1(mysql_sqlstate(m_handle)));
+    const QString sqlState = QString::fromLatin1(mysql_sqlstate(m_handle));
+    if (TDbErrorText::IsRefusal(code)) {
+        const TDbErrorText::TRefusal refusal = TDbErrorText::SplitRefusal(text);
+        throw TDbError(refusal.message, code, sqlState, refusal.footer);
+    }
+    throw TDbError(TDbErrorText::Polish(code, text, *this), code, sqlState);
 }
 
 TExecResult TMyConnection::execute(const QString& sql)

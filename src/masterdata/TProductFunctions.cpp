@@ -88,11 +88,9 @@ void TProductFunctions::DeleteFocusedProduct()
 void TProductFunctions::DeleteProductWithOperations(qlonglong productID)
 {
     TRights::RequireWrite(m_dm.LoggedUser);
-    // Operations without their product would linger unseen and unusable.
-    TTransaction transaction(m_dm.mc);
-    m_dm.My->Exec(u"DELETE FROM Operation WHERE Product_ID = :id"_s, {{u"id"_s, productID}});
+    // The database takes the operations along in the same statement, and
+    // refuses a product whose operations work entries use.
     m_dm.My->Exec(u"DELETE FROM Product WHERE ID = :id"_s, {{u"id"_s, productID}});
-    transaction.Commit();
 }
 
 void TProductFunctions::DeleteFocusedProductOperations()

@@ -33,7 +33,8 @@ public:
     /// keep the rate they were saved with.
     void SetFocusedProductRates(double rate);
 
-    /// Deletes the operations and then the product in one transaction.
+    /// Deletes the product; the database deletes its operations with it in the
+    /// same statement, or refuses both when work entries use them.
     void DeleteProductWithOperations(qlonglong productID);
 
 private:

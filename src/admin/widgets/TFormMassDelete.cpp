@@ -137,6 +137,14 @@ void TFormMassDelete::cbDelMasterClick()
 
 void TFormMassDelete::bDelAllClick()
 {
+    const TMassDeleteTables tables {cbDelWork->isChecked(), cbDelWorkers->isChecked(), cbDelProducts->isChecked()};
+    try {
+        // A choice that cannot be carried out is refused before any question.
+        TMassDelete(DM).CheckTables(tables);
+    } catch (const TError& e) {
+        ShowError(e.message(), e.footer());
+        return;
+    }
     if (!AskOkCancel(u"Czy na pewno usunąć wszystkie dane?"_s, u"Zaleca się utworzenie kopii."_s))
         return;
     if (!AskOkCancel(u"Czy jesteś pewien?"_s, u"Operacja jest nieodwracalna."_s))
@@ -144,7 +152,7 @@ void TFormMassDelete::bDelAllClick()
     try {
         const TWindowOperation operation(u"usuwanie danych"_s, {bDelAll, bDelForRange});
         const TLongStatements longStatements;
-        TMassDelete(DM).DeleteTables({cbDelWork->isChecked(), cbDelWorkers->isChecked(), cbDelProducts->isChecked()});
+        TMassDelete(DM).DeleteTables(tables);
     } catch (const TError& e) {
         ShowError(e.message(), e.footer());
         return;

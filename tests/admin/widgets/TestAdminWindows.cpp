@@ -103,6 +103,7 @@ private slots:
     void massDeleteCancelledQuestionDeletesNothing_data();
     void massDeleteCancelledQuestionDeletesNothing();
     void massDeleteAllEndsWithPlainMessage();
+    void massDeleteRefusesWorkersAloneBeforeAsking();
     void massDeleteRangeByKeyboard();
     void massDeleteRefusesBadDates_data();
     void massDeleteRefusesBadDates();
@@ -255,9 +256,43 @@ void TestAdminWindows::massDeleteAllEndsWithPlainMessage()
     QVERIFY(!form.isVisible());
     QCOMPARE(dialogs.last().style, TDialogStyle::Plain);
     QCOMPARE(dialogs.last().message, u"Zakończono proces usuwania danych."_s);
-    QCOMPARE(f->count(u"Work"_s) + f->count(u"Worker"_s) + f->count(u"Product"_s), 0LL);
-    QCOMPARE(f->count(u"Operation"_s), 1LL);
+    // The products' operations go with them.
+    QCOMPARE(f->count(u"Work"_s) + f->count(u"Worker"_s) + f->count(u"Product"_s) + f->count(u"Operation"_s), 0LL);
     QVERIFY(!progress.isVisible());
+}
+
+void TestAdminWindows::massDeleteRefusesWorkersAloneBeforeAsking()
+{
+    const qlonglong w = f->addWorker(u"Jan"_s, u"Nowak"_s);
+    f->addWork(QDate(2013, 5, 2), w, u"U"_s);
+    TFormMassDelete form(*f->dm);
+    TScriptedDialogs dialogs;
+    dialogs.setDefaultAnswer(TModalResult::Ok); // any question would be answered yes
+    bool ran = false;
+    RunInModalLoop(
+        &form,
+        [&form] {
+            // Workers only: the work entries and the products unchecked by keyboard.
+            for (const char* name : {"cbDelProducts", "cbDelWork"}) {
+                child<QCheckBox>(&form, name)->setFocus();
+                PressKey(&form, Qt::Key_Space);
+            }
+            QVERIFY(child<QCheckBox>(&form, "cbDelWorkers")->isChecked());
+            QVERIFY(!child<QCheckBox>(&form, "cbDelWork")->isChecked());
+            child<QPushButton>(&form, "bDelAll")->setFocus();
+            PressKey(&form, Qt::Key_Space);
+            QVERIFY(form.isVisible()); // the user can change the choice
+        },
+        ran);
+    form.Run();
+    QVERIFY(ran);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().kind, DialogKind::Error);
+    QCOMPARE(dialogs.last().message,
+        u"Nie można usunąć pracowników ani produktów, dopóki tabela pracy akordowej zawiera wpisy."_s);
+    QCOMPARE(dialogs.last().footer, u"Proszę zaznaczyć także usuwanie danych pracy akordowej."_s);
+    QCOMPARE(f->count(u"Work"_s), 1LL);
+    QCOMPARE(f->count(u"Worker"_s), 1LL);
 }
 
 void TestAdminWindows::massDeleteRangeByKeyboard()

@@ -253,13 +253,17 @@ void TestFormOperations::deleteProduct()
 void TestFormOperations::everyFunctionNeedsAProduct()
 {
     TScriptedDialogs dialogs;
-    fx->my().Exec(u"DELETE FROM Product"_s);
+    fx->my().Exec(u"DELETE FROM Product"_s); // their operations go with them
+    // One left over from before products took their operations along: no function reaches it.
+    fx->my().Exec(
+        u"INSERT INTO Operation (Product_ID, Numer, Name, Time, Rate) VALUES (NULL, 1, 'Bez produktu', '00:01:00', 1)"_s);
     openWindow();
     for (const QString& name : {u"bCopyProduct"_s, u"bDelProduct"_s, u"bDelOperations"_s, u"bZeroTimes"_s})
         Entry(form.get(), name)->trigger();
     form->rateBox()->setValue(2);
     QCOMPARE(dialogs.messages(), QStringList(5, u"Nie wybrano produktu."_s));
-    QCOMPARE(fx->count(u"Operation"_s), 3);
+    QCOMPARE(fx->my().Query(u"SELECT CONCAT_WS('/', COUNT(*), MAX(Time), MAX(Rate)) FROM Operation"_s).toString(),
+        u"1/00:01:00/1"_s);
 }
 
 void TestFormOperations::deleteAllOperations()

@@ -38,6 +38,7 @@ private slots:
     void deleteWorker_data();
     void deleteWorker();
     void deleteWithEmptyTable();
+    void ctrlDeleteRefusesWorkerWithEntries();
     void renumberingKeepsEntriesWithTheirWorkers();
     void exportByShortcut();
     void readOnlyOperatorChangesNothing();
@@ -223,6 +224,33 @@ void TestFormWorkers::deleteWithEmptyTable()
     Entry(form.get(), u"bDelWorker"_s)->trigger();
     QCOMPARE(dialogs.messages(), QStringList {u"Nie wybrano pracownika."_s});
     QCOMPARE(dialogs.last().kind, DialogKind::Error);
+}
+
+void TestFormWorkers::ctrlDeleteRefusesWorkerWithEntries()
+{
+    TScriptedDialogs dialogs;
+    dialogs.setDefaultAnswer(TModalResult::Ok); // the grid's question answered yes
+    fx->addWorker(u"Jan"_s, u"Kowal"_s);
+    const qlonglong anna = fx->addWorker(u"Anna"_s, u"Nowak"_s);
+    for (int i = 0; i < 5; ++i)
+        fx->addWork(QDate(2026, 3, 2).addDays(i), anna, u"U"_s);
+    openWindow();
+    focusCell(1, u"LastName"_s);
+
+    // The grid deletes past the menu's check: the database refuses, with the menu's words.
+    QTest::keyClick(form->grid()->view(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(dialogs.messages(), (QStringList {u"Usunąć rekord?"_s, u"Zaznaczony pracownik posiada 5 rekordów."_s}));
+    QCOMPARE(dialogs.last().footer, u"Nie można usunąć tego pracownika."_s);
+    QCOMPARE(dialogs.last().kind, DialogKind::Error);
+    QCOMPARE(fx->my().Query(u"SELECT COUNT(*) FROM Work WHERE Worker_ID = %d"_s, anna).toInt(), 5);
+    QCOMPARE(fx->count(u"Worker"_s), 2);
+    QCOMPARE(fx->dm->mtWorker->RecordCount(), 2);
+    QCOMPARE(fx->dm->mtWorker->Value(u"ID"_s).toLongLong(), anna);
+
+    // Renumbering afterwards leaves her entries hers.
+    Entry(form.get(), u"bRenumWorkers"_s)->trigger();
+    QCOMPARE(fx->my().Query(u"SELECT COUNT(*) FROM Work WHERE Worker_ID = %d"_s, anna).toInt(), 5);
+    QCOMPARE(fx->column(u"Worker"_s, anna, u"FirstName"_s).toString(), u"Anna"_s);
 }
 
 void TestFormWorkers::renumberingKeepsEntriesWithTheirWorkers()

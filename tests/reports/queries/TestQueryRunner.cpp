@@ -257,7 +257,7 @@ void TestQueryRunner::scriptIsCheckedBeforeItRuns()
 {
     const QString script = u"UPDATE Worker SET FirstName = 'X' WHERE ID = 1;\n"
                            u"DELIMITER $$\nSELECT 1 $$\nDELIMITER ;\n"
-                           u"DELETE FROM Worker WHERE ID = 2;\n"_s;
+                           u"DELETE FROM Worker WHERE ID = 3;\n"_s;
     TQueryRunner reader(m_db->connection(), m_reader);
     QCOMPARE(ErrorOf([&] { reader.RunScript(script); }), u"Brak uprawnień do zmiany danych."_s);
     QCOMPARE(m_db->connection().execute(u"SELECT FirstName FROM Worker WHERE ID = 1"_s).first().value(0, 0).toString(),
@@ -267,7 +267,8 @@ void TestQueryRunner::scriptIsCheckedBeforeItRuns()
     QCOMPARE(workerCount(), 2);
     // A failing statement stops the script; those before it stay done.
     QVERIFY(!ErrorOf([&] {
-        admin.RunScript(u"DELETE FROM Worker WHERE ID = 1;\nSELECT * FROM Brak;\nDELETE FROM Worker;"_s);
+        admin.RunScript(u"DELETE FROM Work WHERE Worker_ID = 1;\nDELETE FROM Worker WHERE ID = 1;\n"
+                        u"SELECT * FROM Brak;\nDELETE FROM Worker;"_s);
     }).isEmpty());
     QCOMPARE(workerCount(), 1);
 }
