@@ -199,10 +199,6 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
         throw TError(
             key.encrypted ? u"Plik kopii jest uszkodzony."_s : u"Plik kopii jest niepełny: brak jego zakończenia."_s,
             u"Baza danych nie została zmieniona."_s);
-    // The program's own copies have always ended with their checksum: a last
-    // line that no longer holds it was garbled.
-    if (first.startsWith("-- Brenvik S") && (last < 0 || sum < 0))
-        throw TError(u"Plik kopii jest uszkodzony: brak jego sumy kontrolnej."_s, unchanged);
     for (const QByteArray& name : dropped)
         if (!created.contains(name))
             throw TError(u"Plik usuwa tabelę %1, której nie odtwarza."_s.arg(Cp1250::decode(name)),

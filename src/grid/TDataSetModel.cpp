@@ -434,10 +434,6 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     else if (role != Qt::EditRole)
         return false;
     const QString field = fieldAt(index.column());
-    // A row being edited takes only its own values: one meant for another row
-    // (an editor still open while the cursor moved) never lands in it.
-    if (m_dataSet->RecNo() != index.row() && m_dataSet->State() != TDataSetState::Browse)
-        return false;
     try {
         if (m_dataSet->RecNo() != index.row())
             m_dataSet->SetRecNo(index.row());

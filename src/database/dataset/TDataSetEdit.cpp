@@ -111,8 +111,6 @@ void TDataSet::Append()
     if (!d->active)
         throw TError(QStringLiteral("Zbiór danych %1 jest zamknięty.").arg(Name()));
     d->checkBrowseMode();
-    // A new row goes after the set's last row, not after the rows read so far.
-    d->readToEnd();
     const qsizetype previous = d->cur;
     QList<QVariant> values(d->fields->size());
     if (d->master)

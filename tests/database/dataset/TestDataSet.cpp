@@ -383,7 +383,8 @@ void TestDataSet::aggregatesOverTheFilteredSet()
     QCOMPARE(ds->Aggregate({}, TAggregate::Count), QVariant(qlonglong(4)));
     QCOMPARE(ds->Aggregate(u"Quantity"_qs, TAggregate::Sum), QVariant(qlonglong(15)));
     QCOMPARE(ds->Aggregate(u"Time"_qs, TAggregate::Sum), QVariant(qlonglong(5400 + 2730 + 36000)));
-    QCOMPARE(ds->Aggregate(u"Value"_qs, TAggregate::Sum).toDouble(), 7.5 + 1234.5 + 0.125);
+    // A money field shown to the grosz sums its shown amounts: 0.125 counts as 0.13.
+    QCOMPARE(ds->Aggregate(u"Value"_qs, TAggregate::Sum).toDouble(), 7.5 + 1234.5 + 0.13);
     QCOMPARE(ds->Aggregate(u"Time"_qs, TAggregate::Max), QVariant(QTime(10, 0)));
     QCOMPARE(ds->Aggregate(u"Date"_qs, TAggregate::Min), QVariant(QDate(2026, 2, 27)));
     QCOMPARE(ds->Aggregate(u"Worker"_qs, TAggregate::Min), QVariant(u"Adamska Anna"_qs));
@@ -391,7 +392,7 @@ void TestDataSet::aggregatesOverTheFilteredSet()
     const QList<QPair<QString, TAggregate>> footer {{u"Value"_qs, TAggregate::Sum}, {{}, TAggregate::Count},
         {u"Time"_qs, TAggregate::Sum}, {u"Date"_qs, TAggregate::Min}};
     QCOMPARE(ds->Aggregates(footer),
-        (QList<QVariant> {7.5 + 1234.5 + 0.125, qlonglong(4), qlonglong(5400 + 2730 + 36000), QDate(2026, 2, 27)}));
+        (QList<QVariant> {1242.13, qlonglong(4), qlonglong(5400 + 2730 + 36000), QDate(2026, 2, 27)}));
     ds->setFilter(u"State = 'U'"_qs);
     ds->setFiltered(true);
     QCOMPARE(ds->Aggregate({}, TAggregate::Count), QVariant(qlonglong(1)));

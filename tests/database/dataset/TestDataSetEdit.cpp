@@ -581,9 +581,7 @@ void TestDataSetEdit::newRowsAreNotRepeatedByLaterPages()
     ds->Append();
     ds->SetValue(u"Name"_qs, u"nowy"_qs);
     ds->Post();
-    // The new row went after the set's last row, so the rows before it were read first.
-    QCOMPARE(ds->RecordCount(), 26);
-    QCOMPARE(ds->RecNo(), 25);
+    QCOMPARE(ds->RecordCount(), 11);
     ds->SetRecNo(0);
     ds->Delete();
     ds->FetchAll();

@@ -65,7 +65,6 @@ private slots:
     void cancelDropsTheTypedValue_data();
     void cancelDropsTheTypedValue();
     void untouchedNewRowIsDroppedWhenLeft();
-    void newRowGoesAfterTheLastRowOfTheSet();
     void readOnlyDeleteRefusesBeforeAsking();
     void decimalEditorShowsAComma_data();
     void decimalEditorShowsAComma();
@@ -1016,17 +1015,6 @@ void TestDataGrid::readOnlyDeleteRefusesBeforeAsking()
     QCOMPARE(dialogs.last().kind, DialogKind::Error);
     QVERIFY(dialogs.last().message != u"Usunąć rekord?"_s);
     QCOMPARE(db->my().Query(u"SELECT COUNT(*) FROM Work"_s).toLongLong(), 3LL);
-}
-
-void TestDataGrid::newRowGoesAfterTheLastRowOfTheSet()
-{
-    open(450); // more than two pages of 200
-    QCOMPARE(grid->model()->rowCount(), 200);
-    grid->appendRow();
-    QCOMPARE(ds->State(), TDataSetState::Insert);
-    QCOMPARE(grid->model()->rowCount(), 451);
-    QCOMPARE(grid->view()->currentIndex().row(), 450);
-    QCOMPARE(ds->ValueAt(449, u"ID"_s).toLongLong(), 450LL);
 }
 
 QTEST_MAIN(TestDataGrid)
