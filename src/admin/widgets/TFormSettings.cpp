@@ -5,6 +5,7 @@
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "common/widgets/ShellLook.h"
+#include "common/widgets/TTypedTimeEdit.h"
 #include "database/TDM.h"
 #include "database/TRights.h"
 
@@ -18,7 +19,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimeEdit>
 
 #include <climits>
 #include <cmath>
@@ -171,9 +171,8 @@ void TFormSettings::buildWorkDayPage(QWidget* page)
     auto* timeRow = new QHBoxLayout;
     timeRow->addWidget(textLabel(page, u"Proszę podać dzienny czas pracy (godzin:minut)"_s, 16, 350));
     timeRow->addStretch();
-    eDTime = new QTimeEdit(page);
+    eDTime = new TTypedTimeEdit(page);
     eDTime->setObjectName(u"eDTime"_s);
-    eDTime->setDisplayFormat(u"HH:mm"_s);
     eDTime->setFont(TahomaFont(16));
     eDTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     eDTime->setFixedWidth(110);

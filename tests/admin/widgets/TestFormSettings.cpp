@@ -34,6 +34,8 @@ private slots:
     void openingAndClosingWritesNothing();
     void fieldsShowTheStoredValues();
     void changedDailyTimeIsStoredInMinutes();
+    void timeTypedAfterClickIsTheWholeTime_data();
+    void timeTypedAfterClickIsTheWholeTime();
     void wholeTableSetsMonthsToZero();
     void lastMonthsWithZeroStoresZero();
     void clickInMonthsChoosesLastMonths();
@@ -138,6 +140,37 @@ void TestFormSettings::changedDailyTimeIsStoredInMinutes()
     QCOMPARE(f->my().GetParamF(u"Rate"_s), 0.333);
     QCOMPARE(f->my().GetParamF(u"DRate"_s), 180.0);
     QCOMPARE(f->my().GetParamF(u"FiltM"_s), 3.0);
+}
+
+void TestFormSettings::timeTypedAfterClickIsTheWholeTime_data()
+{
+    QTest::addColumn<double>("where"); // share of the text's width
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("click on the hours") << 0.1 << u"07:30"_s;
+    QTest::newRow("click on the minutes") << 0.95 << u"07:30"_s;
+    QTest::newRow("click on the colon") << 0.5 << u"07:30"_s;
+    QTest::newRow("digits alone") << 0.95 << u"0730"_s;
+}
+
+void TestFormSettings::timeTypedAfterClickIsTheWholeTime()
+{
+    QFETCH(double, where);
+    QFETCH(QString, typed);
+    run(1, [&] {
+        auto* time = child<QTimeEdit>("eDTime");
+        auto* edit = time->findChild<QLineEdit*>();
+        child<QDoubleSpinBox>("eDRate")->setFocus();
+        // The text sits at the right edge; its width decides where the hours are.
+        const int textWidth = edit->fontMetrics().horizontalAdvance(edit->text());
+        const QRect area = edit->contentsRect();
+        const int x = area.right() - textWidth + int(where * textWidth);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, area.center().y()));
+        QVERIFY(time->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QCOMPARE(time->time(), QTime(7, 30));
+        PressKey(m_form.get(), Qt::Key_Escape);
+    });
+    QCOMPARE(f->my().GetParamF(u"DTime"_s), 450.0);
 }
 
 void TestFormSettings::wholeTableSetsMonthsToZero()
