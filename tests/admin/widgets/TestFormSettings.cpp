@@ -1,3 +1,4 @@
+// Runs on the embedded database and again on the MariaDB server (@server).
 #include "../../database/DataModuleFixture.h"
 #include "ModalSteps.h"
 #include "ScriptedDialogs.h"

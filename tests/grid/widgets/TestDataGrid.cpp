@@ -1,6 +1,8 @@
+// Runs on the embedded database and again on the MariaDB server (@server).
 // The grid on a real Work table: typing into cells, refused values, Tab, new
 // rows, footer sums, column filters, the empty text and inactive columns.
 #include "../GridFixtures.h"
+#include "GridWays.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
@@ -842,30 +844,7 @@ void TestDataGrid::ctrlEndGoesToTheLastRowOfTheWholeSet()
 
 void TestDataGrid::leaveBy(const QString& way)
 {
-    if (way == u"post button"_s) {
-        grid->findChild<QToolButton*>(u"navPost"_s)->click();
-    } else if (way == u"append button"_s) {
-        grid->findChild<QToolButton*>(u"navAppend"_s)->click();
-    } else if (way == u"next button"_s) {
-        grid->findChild<QToolButton*>(u"navNext"_s)->click();
-    } else if (way == u"refresh button"_s) {
-        grid->findChild<QToolButton*>(u"navRefresh"_s)->click();
-    } else if (way == u"down arrow"_s) {
-        key(Qt::Key_Down);
-    } else if (way == u"enter"_s) {
-        key(Qt::Key_Return);
-    } else if (way == u"tab"_s) {
-        key(Qt::Key_Tab);
-    } else if (way == u"click on another row"_s) {
-        QTest::mouseClick(
-            grid->view()->viewport(), Qt::LeftButton, {}, grid->view()->visualRect(cell(2, u"Date"_s)).center());
-    } else if (way == u"closing the window"_s) {
-        grid->close();
-    } else if (way == u"sorting"_s) {
-        grid->view()->horizontalHeader()->sectionClicked(grid->model()->columnOf(u"Info"_s));
-    } else {
-        QFAIL(qPrintable(u"unknown way: "_s + way));
-    }
+    GridWays::LeaveBy(grid.get(), way, 2, u"Date"_s, u"Info"_s);
 }
 
 qlonglong TestDataGrid::dbValue(const QString& column, int id) const
@@ -873,17 +852,9 @@ qlonglong TestDataGrid::dbValue(const QString& column, int id) const
     return db->my().Query(u"SELECT %1 FROM Work WHERE ID = %2"_s.arg(column).arg(id)).toLongLong();
 }
 
-static void addWays()
-{
-    QTest::addColumn<QString>("way");
-    for (const char* way : {"post button", "append button", "next button", "refresh button", "down arrow", "enter",
-             "tab", "click on another row", "closing the window", "sorting"})
-        QTest::newRow(way) << QString::fromLatin1(way);
-}
-
 void TestDataGrid::typedValueIsSavedByEveryWay_data()
 {
-    addWays();
+    GridWays::AddRows();
 }
 
 void TestDataGrid::typedValueIsSavedByEveryWay()
@@ -916,7 +887,7 @@ void TestDataGrid::typedValueIsSavedByEveryWay()
 
 void TestDataGrid::refusedTypedValueStopsEveryWay_data()
 {
-    addWays();
+    GridWays::AddRows();
 }
 
 void TestDataGrid::refusedTypedValueStopsEveryWay()

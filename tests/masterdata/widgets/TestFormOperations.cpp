@@ -1,6 +1,8 @@
+// Runs on the embedded database and again on the MariaDB server (@server).
 // The products-and-operations window driven as a clerk drives it, on the real
 // embedded database: the master-detail link, the product functions with their
 // mended rules, the rate box and a read-only operator.
+#include "GridWays.h"
 #include "MasterDataWindows.h"
 #include "ModalSteps.h"
 #include "ScriptedDialogs.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QToolButton>
 
@@ -39,6 +42,8 @@ private slots:
     void operationsFollowTheFocusedProductWhileOpen();
     void newOperationBelongsToTheFocusedProduct();
     void normTimeOfADayIsRefused();
+    void typedNamesAreSavedOrDroppedByEveryWay_data();
+    void typedNamesAreSavedOrDroppedByEveryWay();
     void copyByF6FocusesTheCopy();
     void deleteProduct_data();
     void deleteProduct();
@@ -180,6 +185,54 @@ void TestFormOperations::newOperationBelongsToTheFocusedProduct()
     QCOMPARE(r.first().value(0, 1).toTime(), QTime(0, 1, 30));
     QCOMPARE(r.first().value(0, 2).toDouble(), 0.5);
     QCOMPARE(fx->dm->mtOperation->Value(u"TxR"_s).toDouble(), 0.75);
+}
+
+void TestFormOperations::typedNamesAreSavedOrDroppedByEveryWay_data()
+{
+    GridWays::AddRowsWithCancel();
+}
+
+void TestFormOperations::typedNamesAreSavedOrDroppedByEveryWay()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, saves);
+    const auto mtProductSort = fx->dm->mtProduct->Sort();
+    const auto mtOperationSort = fx->dm->mtOperation->Sort();
+    // Sorting is the dataset's own and would outlive the test.
+    const auto keepSort = qScopeGuard([&] {
+        fx->dm->mtProduct->setSort(mtProductSort);
+        fx->dm->mtOperation->setSort(mtOperationSort);
+    });
+    TScriptedDialogs dialogs;
+    const auto names = [this](const QString& table) {
+        return fx->my().Query(u"SELECT GROUP_CONCAT(Name ORDER BY ID) FROM %1"_s.arg(table)).toString();
+    };
+    // An operation of the first product, then the product itself, each in its own grid.
+    openWindow();
+    fx->dm->mtProduct->SetRecNo(0);
+    fx->dm->mtOperation->SetRecNo(0);
+    form->operationsGrid()->focusField(u"Name"_s);
+    QTRY_VERIFY(form->operationsGrid()->view()->hasFocus());
+    TypeText(form.get(), u"Piłowanie"_s);
+    GridWays::LeaveBy(form->operationsGrid(), way, 1, u"Numer"_s, u"Rate"_s);
+    if (GridWays::StaysInRow(way))
+        clickNav(form->operationsGrid(), "navPost");
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.messages().join(u'|')));
+    QCOMPARE(names(u"Operation"_s), saves ? u"Piłowanie,Klejenie,Szlif"_s : u"Cięcie,Klejenie,Szlif"_s);
+    QCOMPARE(names(u"Product"_s), u"Krzesło,Stół"_s);
+
+    if (!form->isVisible())
+        QVERIFY(ShowActive(form.get()));
+    fx->dm->mtProduct->SetRecNo(0);
+    form->productsGrid()->focusField(u"Name"_s);
+    QTRY_VERIFY(form->productsGrid()->view()->hasFocus());
+    TypeText(form.get(), u"Fotel"_s);
+    GridWays::LeaveBy(form->productsGrid(), way, 1, u"Symbol"_s, u"Symbol"_s);
+    if (GridWays::StaysInRow(way))
+        clickNav(form->productsGrid(), "navPost");
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.messages().join(u'|')));
+    QCOMPARE(names(u"Product"_s), saves ? u"Fotel,Stół"_s : u"Krzesło,Stół"_s);
+    QCOMPARE(fx->my().Query(u"SELECT COUNT(*) FROM Operation"_s).toInt(), 3);
 }
 
 void TestFormOperations::normTimeOfADayIsRefused()

@@ -1,6 +1,8 @@
+// Runs on the embedded database and again on the MariaDB server (@server).
 // The operators window driven as an administrator drives it, on the real
 // embedded database: a new operator whose password logs in afterwards, the
 // masked password column, the Escape rules and who may open the window.
+#include "GridWays.h"
 #include "MasterDataWindows.h"
 #include "ModalSteps.h"
 #include "ScriptedDialogs.h"
@@ -14,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
@@ -36,6 +39,8 @@ private slots:
     void sixOperatorsFitWithTheirPasswordsWhole();
     void newOperatorLogsInWithTypedPassword();
     void editingRightsKeepsThePassword();
+    void typedLoginIsSavedOrDroppedByEveryWay_data();
+    void typedLoginIsSavedOrDroppedByEveryWay();
     void escapeCancelsEditThenCloses();
     void lastAdministratorIsDeletedOnlyWhenConfirmed();
     void onlyAdministratorsSeeTheWindow_data();
@@ -181,6 +186,34 @@ void TestFormOperators::editingRightsKeepsThePassword()
     QCOMPARE(fx->column(u"Operator"_s, kasia, u"Rights"_s).toString(), u"AU"_s);
     QCOMPARE(storedPass(kasia), before);
     QCOMPARE(TOperatorLogin(*fx->dm).IsValidLogin(u"kasia"_s, u"abc"_s), kasia);
+}
+
+void TestFormOperators::typedLoginIsSavedOrDroppedByEveryWay_data()
+{
+    GridWays::AddRowsWithCancel();
+}
+
+void TestFormOperators::typedLoginIsSavedOrDroppedByEveryWay()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, saves);
+    const auto mtOperatorSort = fx->dm->mtOperator->Sort();
+    // Sorting is the dataset's own and would outlive the test.
+    const auto keepSort = qScopeGuard([&] { fx->dm->mtOperator->setSort(mtOperatorSort); });
+    TScriptedDialogs dialogs;
+    addOperator(u"kasia"_s, u"abc"_s, u"U"_s);
+    addOperator(u"ola"_s, u"xyz"_s, u"U"_s);
+    const QString pass = storedPass(admin);
+    openWindow();
+    focusCell(0, u"Login"_s);
+    TypeText(form.get(), u"kierownik"_s); // still in the cell's editor
+    GridWays::LeaveBy(form->grid(), way, 2, u"Rights"_s, u"Rights"_s);
+    if (GridWays::StaysInRow(way))
+        clickNav("navPost");
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.messages().join(u'|')));
+    QCOMPARE(fx->my().Query(u"SELECT GROUP_CONCAT(Login ORDER BY ID) FROM Operator"_s).toString(),
+        saves ? u"kierownik,kasia,ola"_s : u"szef,kasia,ola"_s);
+    QCOMPARE(storedPass(admin), pass);
 }
 
 void TestFormOperators::escapeCancelsEditThenCloses()

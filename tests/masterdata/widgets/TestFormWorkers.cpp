@@ -1,4 +1,6 @@
+// Runs on the embedded database and again on the MariaDB server (@server).
 // The workers window driven as a clerk drives it, on the real embedded database.
+#include "GridWays.h"
 #include "MasterDataWindows.h"
 #include "ModalSteps.h"
 #include "ScriptedDialogs.h"
@@ -12,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -35,6 +38,8 @@ private slots:
     void addEditAndSearchByKeyboard();
     void workerWithoutNameStaysAsTyped();
     void postSavesTheNameStillInTheEditor();
+    void typedNameIsSavedOrDroppedByEveryWay_data();
+    void typedNameIsSavedOrDroppedByEveryWay();
     void deleteWorker_data();
     void deleteWorker();
     void deleteWithEmptyTable();
@@ -157,6 +162,34 @@ void TestFormWorkers::postSavesTheNameStillInTheEditor()
     QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.isEmpty() ? QString() : dialogs.last().message));
     QCOMPARE(fx->my().Query(u"SELECT CONCAT(FirstName, '/', LastName) FROM Worker"_s).toString(), u"Łucja/Żak"_s);
     QCOMPARE(fx->dm->mtWorker->State(), TDataSetState::Browse);
+}
+
+void TestFormWorkers::typedNameIsSavedOrDroppedByEveryWay_data()
+{
+    GridWays::AddRowsWithCancel();
+}
+
+void TestFormWorkers::typedNameIsSavedOrDroppedByEveryWay()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, saves);
+    const auto mtWorkerSort = fx->dm->mtWorker->Sort();
+    // Sorting is the dataset's own and would outlive the test.
+    const auto keepSort = qScopeGuard([&] { fx->dm->mtWorker->setSort(mtWorkerSort); });
+    TScriptedDialogs dialogs;
+    const qlonglong jan = fx->addWorker(u"Jan"_s, u"Kowal"_s);
+    fx->addWorker(u"Anna"_s, u"Nowak"_s);
+    fx->addWorker(u"Ewa"_s, u"Lis"_s);
+    openWindow();
+    focusCell(0, u"LastName"_s);
+    TypeText(form.get(), u"Kowalski"_s); // still in the cell's editor
+    GridWays::LeaveBy(form->grid(), way, 2, u"FirstName"_s, u"FirstName"_s);
+    if (GridWays::StaysInRow(way))
+        clickNav("navPost");
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.messages().join(u'|')));
+    QCOMPARE(fx->column(u"Worker"_s, jan, u"LastName"_s).toString(), saves ? u"Kowalski"_s : u"Kowal"_s);
+    QCOMPARE(fx->my().Query(u"SELECT GROUP_CONCAT(LastName ORDER BY ID) FROM Worker"_s).toString(),
+        saves ? u"Kowalski,Nowak,Lis"_s : u"Kowal,Nowak,Lis"_s);
 }
 
 void TestFormWorkers::workerWithoutNameStaysAsTyped()

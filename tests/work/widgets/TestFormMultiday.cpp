@@ -1,3 +1,4 @@
+// Runs on the embedded database and again on the MariaDB server (@server).
 // The multi-day state and recalculation dialogs, driven inside their modal loops.
 #include "ModalSteps.h"
 #include "ScriptedDialogs.h"

@@ -1,3 +1,4 @@
+// Runs on the embedded database and again on the MariaDB server (@server).
 // The work register driven as a clerk drives it, on the real embedded database.
 #include "ModalSteps.h"
 #include "ScriptedDialogs.h"
