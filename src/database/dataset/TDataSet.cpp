@@ -104,6 +104,7 @@ void TDataSet::Open()
         d->rows.clear();
         d->sparse = false;
         d->keys.clear();
+        d->strays.clear();
         d->dbOffset = 0;
         d->fetchRows(d->fetchAll ? -1 : d->pageSize);
     } catch (...) {
@@ -132,6 +133,7 @@ void TDataSet::Close()
     d->rows.clear();
     d->sparse = false;
     d->keys.clear();
+    d->strays.clear();
     d->buffer.clear();
     d->original.clear();
     d->dbOffset = 0;

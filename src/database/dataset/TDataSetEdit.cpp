@@ -111,6 +111,8 @@ void TDataSet::Append()
     if (!d->active)
         throw TError(QStringLiteral("Zbiór danych %1 jest zamknięty.").arg(Name()));
     d->checkBrowseMode();
+    // A new row goes below the whole set, not below the rows read so far.
+    d->readToEnd();
     const qsizetype previous = d->cur;
     QList<QVariant> values(d->fields->size());
     if (d->master)
@@ -180,8 +182,11 @@ void TDataSet::Post()
     const qsizetype keyIndex = d->keyIndex();
     if (d->state == TDataSetState::Edit && !d->original.at(keyIndex).isNull())
         d->keys.remove(d->original.at(keyIndex).toString());
-    if (!saved.at(keyIndex).isNull())
+    if (!saved.at(keyIndex).isNull()) {
         d->keys.insert(saved.at(keyIndex).toString());
+        if (d->state == TDataSetState::Insert && d->sparse)
+            d->strays.insert(saved.at(keyIndex).toString());
+    }
     d->rows.set(d->cur, saved);
     d->buffer.clear();
     d->original.clear();

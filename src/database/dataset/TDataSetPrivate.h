@@ -92,6 +92,9 @@ public:
     TRowStore rows;
     bool sparse = false;
     QSet<QString> keys; // keys of the loaded rows, so a later page never repeats one
+    /// Rows inserted here into a sparse set: they stay at its end, where they were
+    /// typed, so pages read later in the middle leave them out.
+    QSet<QString> strays;
     qsizetype dbOffset = 0; // rows consumed from the SQL order so far
     bool moreRows = false;
     qsizetype cur = -1;

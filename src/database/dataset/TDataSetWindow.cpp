@@ -109,6 +109,7 @@ bool TDataSet::TPrivate::jumpToEnd()
         rows.set(total - tail.size() + i, std::move(tail[i]));
     moreRows = false;
     sparse = true;
+    strays.clear();
     return true;
 }
 
@@ -134,6 +135,8 @@ void TDataSet::TPrivate::ensureRow(qsizetype row)
             break;
     }
     const qsizetype want = b - a;
+    // Rows inserted here may lie among the rows read and are dropped from them: read as many more.
+    const qsizetype ask = want + strays.size();
     // A neighbour left empty means the set has fewer rows than counted here:
     // so do these places.
     const auto emptyAt = [&](qsizetype i) { return readAt(i) && keyText(rows.at(i)).isEmpty(); };
@@ -144,22 +147,24 @@ void TDataSet::TPrivate::ensureRow(qsizetype row)
     // when others have added or deleted rows since the count.
     if (emptyAt(a - 1) || emptyAt(b)) {
         // nothing to read
-    } else if (readAt(a - 1) && (keyed = readAfter(shape, rows.at(a - 1), want))) {
+    } else if (readAt(a - 1) && (keyed = readAfter(shape, rows.at(a - 1), ask))) {
         got = std::move(*keyed);
-    } else if (readAt(b) && (keyed = readAfter(reversed(shape), rows.at(b), want))) {
+    } else if (readAt(b) && (keyed = readAfter(reversed(shape), rows.at(b), ask))) {
         got = std::move(*keyed);
         backwards = true;
     } else if (a == 0) {
-        got = readFromStart(shape, want);
+        got = readFromStart(shape, ask);
     } else if (b == n) {
-        got = readFromStart(reversed(shape), want);
+        got = readFromStart(reversed(shape), ask);
         backwards = true;
     } else if (a <= n - b) {
-        got = readRows(shape, a, want);
+        got = readRows(shape, a, ask);
     } else {
-        got = readRows(reversed(shape), n - b, want);
+        got = readRows(reversed(shape), n - b, ask);
         backwards = true;
     }
+    if (!strays.isEmpty())
+        got.removeIf([this](const QList<QVariant>& row) { return strays.contains(keyText(row)); });
     // Never up to the nearest read row on the far side: after rows deleted
     // meanwhile it, and those beyond it, would come in a second time.
     const qsizetype farSide = backwards ? rows.lastReadBefore(a) : rows.firstReadAfter(b - 1);

@@ -581,7 +581,7 @@ void TestDataSetEdit::newRowsAreNotRepeatedByLaterPages()
     ds->Append();
     ds->SetValue(u"Name"_qs, u"nowy"_qs);
     ds->Post();
-    QCOMPARE(ds->RecordCount(), 11);
+    QCOMPARE(ds->RecordCount(), 26); // below the whole set, not below the page read
     ds->SetRecNo(0);
     ds->Delete();
     ds->FetchAll();
