@@ -190,6 +190,10 @@ TBackupContents TBackupRestore::Check(QIODevice& file, const TBackupKey& key, co
         hash.AddData(QByteArrayView(tail).first(last));
         if (tail.mid(sum + 10, 64) != hash.HexResult())
             throw TError(u"Plik kopii jest uszkodzony: jego suma kontrolna się nie zgadza."_s, unchanged);
+    } else if (key.encrypted && first.startsWith("-- Brenvik S") && last >= 0) {
+        // A plain copy may have been edited by hand and its checksum taken out; an
+        // encrypted one cannot be, so its last line without the checksum was damaged.
+        throw TError(u"Plik kopii jest uszkodzony."_s, unchanged);
     }
     if (!refusal.isEmpty())
         throw TError(refusal, unchanged);

@@ -637,9 +637,9 @@ void TestBackup::bitFlippedEncryptedFileIsDamaged()
     QList<qsizetype> places;
     for (qsizetype at = 0; at < cipher.size(); at += qMax<qsizetype>(cipher.size() / 97, 1))
         places << at;
-    for (qsizetype back = 1; back <= 64 && back <= cipher.size(); ++back)
+    // The whole last line (its checksum marker too) and the block before it.
+    for (qsizetype back = 1; back <= 160 && back <= cipher.size(); ++back)
         places << cipher.size() - back;
-    int refused = 0;
     for (const qsizetype at : places) {
         QByteArray bytes = cipher;
         bytes[at] = char(bytes[at] ^ 0x01);
@@ -648,17 +648,13 @@ void TestBackup::bitFlippedEncryptedFileIsDamaged()
         QVERIFY(file.open(QIODevice::ReadOnly));
         try {
             TBackupRestore::Check(file, key);
-            // A block garbled inside the last line can hide its checksum
-            // marker, and the check then passes: a fault of the check itself,
-            // outside what this test looks at.
+            QFAIL(qPrintable(u"bit at %1 of %2: taken as a good copy"_s.arg(at).arg(cipher.size())));
         } catch (const TError& e) {
-            ++refused;
             const QString said = e.message() + u" / "_s + e.footer();
             QVERIFY2(!e.message().contains(u"niepełny"_s) && said.contains(u"uszkodzony"_s),
                 qPrintable(u"bit at %1: %2"_s.arg(at).arg(said)));
         }
     }
-    QVERIFY(refused >= places.size() - 2);
 }
 
 QTEST_GUILESS_MAIN(TestBackup)
