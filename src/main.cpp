@@ -1,32 +1,15 @@
+#include "common/Errors.h"
 #include "common/TQuitSignals.h"
 #include "database/TEmbeddedServer.h"
 #include "shell/TBackupCommand.h"
 #include "shell/TReportCommand.h"
+#include "shell/TWorkFolder.h"
 #include "shell/widgets/LoginAtStartUp.h"
 #include "shell/widgets/TStartUp.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
-namespace {
-
-/// The folder that holds the database folder "data": the working folder, unless
-/// the program is installed where the user may not write (a system package);
-/// then the user's own data folder.
-QString workFolder()
-{
-    const QFileInfo programFolder(QCoreApplication::applicationDirPath());
-    if (programFolder.isWritable())
-        return QDir::currentPath();
-    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (own.isEmpty() || !QDir().mkpath(own))
-        return QDir::currentPath();
-    return own;
-}
-
-} // namespace
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -43,10 +26,17 @@ int main(int argc, char* argv[])
     // Log-out, shut-down and Ctrl+C end the run like "Wyjdź": the server below shuts down cleanly.
     const TQuitSignals quitSignals;
 
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QString workDir;
+    try {
+        workDir = TWorkFolder::Take(arguments);
+    } catch (const TError& e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        return 2;
+    }
     int code = 0;
     {
-        TStartUp startUp({QCoreApplication::applicationFilePath(), workFolder(), QCoreApplication::arguments().mid(1),
-            &LoginAtStartUp, {}, true, {}});
+        TStartUp startUp({QCoreApplication::applicationFilePath(), workDir, arguments, &LoginAtStartUp, {}, true, {}});
         code = startUp.Run();
     }
     TEmbeddedServer::stop();

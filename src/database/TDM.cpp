@@ -4,6 +4,7 @@
 #include "common/MessageDialogs.h"
 #include "common/TIniFile.h"
 #include "database/TAppDefaults.h"
+#include "database/TDataFolder.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TFreshScript.h"
@@ -103,6 +104,15 @@ void TDM::openDatabase(const TOptions& options)
     }
 
     const QString workDir = options.workDir.isEmpty() ? QDir::currentPath() : options.workDir;
+    if (!options.createDatabase) {
+        const QString dataDir = QDir(workDir).absoluteFilePath(QStringLiteral("data"));
+        const TDataFolder folder(dataDir);
+        if (folder.isNew() || folder.isHalfMade() || !QDir(dataDir).exists(TDatabaseSetup::databaseName().toLower()))
+            throw TError(
+                QStringLiteral("Brak bazy danych programu w folderze %1.").arg(QDir::toNativeSeparators(dataDir)),
+                QStringLiteral("Polecenie nie zakłada nowej bazy. Proszę podać folder danych opcją --data "
+                               "albo najpierw uruchomić program Brenvik S."));
+    }
     if (!TEmbeddedServer::isStarted()) {
         if (options.log)
             options.log(QStringLiteral("Uruchamianie bazy danych"));

@@ -33,6 +33,9 @@ public:
         QString programFile; ///< full path of the program; the INI file lies beside it
         QString workDir; ///< the folder that holds "data"; the current folder when empty
         TLogFN log; ///< start-up steps, for the splash window
+        /// A local data folder without the program's database is made anew; the
+        /// command line asks for none (a mistaken folder must not look like an empty plant).
+        bool createDatabase = true;
     };
 
     explicit TDM(const TOptions& options);

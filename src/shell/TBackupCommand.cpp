@@ -7,6 +7,7 @@
 #include "database/TDM.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TLongStatements.h"
+#include "shell/TWorkFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,14 +95,18 @@ TBackupKey KeyFor(const QString& path)
 
 int Usage()
 {
-    Err(u"Użycie: brenviks backup PLIK | brenviks backup --verify PLIK | brenviks restore PLIK"_s);
+    Err(u"Użycie: brenviks backup [--data FOLDER] PLIK | brenviks backup --verify PLIK | "
+        u"brenviks restore [--data FOLDER] PLIK"_s);
+    Err(u"FOLDER to folder danych programu (…/data); domyślnie ten, którego używa program uruchomiony przez "
+        u"tego użytkownika."_s);
     Err(u"Plik .sqe jest szyfrowany hasłem ze zmiennej %1 (albo podanym w terminalu)."_s.arg(
         QString::fromLatin1(PasswordVariable)));
     return 2;
 }
 
-int Run(const QStringList& args)
+int Run(QStringList args)
 {
+    const QString workDir = TWorkFolder::Take(args);
     const QString command = args.value(0);
     const bool verify = args.value(1) == u"--verify"_s;
     const QStringList rest = args.mid(verify ? 2 : 1);
@@ -116,7 +121,6 @@ int Run(const QStringList& args)
         return 0;
     }
 
-    const QString workDir = QDir::currentPath();
     const QString dataDir = QDir(workDir).absoluteFilePath(u"data"_s);
     if (command == u"backup"_s) {
         // The password travels over the user's private socket, not the command line.
@@ -134,7 +138,7 @@ int Run(const QStringList& args)
 
     int code = 1;
     {
-        TDM dm(TDM::TOptions {QCoreApplication::applicationFilePath(), workDir, {}});
+        TDM dm(TDM::TOptions {QCoreApplication::applicationFilePath(), workDir, {}, false});
         if (dm.ErrorConnection) {
             Err(dm.ConnectionError);
             if (!dm.ConnectionErrorFooter.isEmpty())

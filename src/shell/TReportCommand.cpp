@@ -6,6 +6,7 @@
 #include "database/TDbError.h"
 #include "database/TEmbeddedServer.h"
 #include "reports/TFixedReports.h"
+#include "shell/TWorkFolder.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -35,7 +36,7 @@ void printError(const QString& text)
 QString TReportCommand::Usage()
 {
     return u"Użycie: brenviks report RODZAJ --from RRRR-MM-DD --to RRRR-MM-DD "
-           "[--worker ID…|--product ID…] --pdf PLIK\n"
+           "[--worker ID…|--product ID…] --pdf PLIK [--data FOLDER]\n"
            "RODZAJ: 1 dzienny pracownika, 2 miesięczny pracownika, 3 dzienny zbiorczy, "
            "4 wykonania produktu, 5 wykonania - szczegółowy, 6 karta produktu, 7 miesięczny z sumami."_s;
 }
@@ -121,10 +122,12 @@ int RunReportCommand(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Brenvik S"_s);
-    const QStringList arguments = QCoreApplication::arguments().mid(2);
+    QStringList arguments = QCoreApplication::arguments().mid(2);
 
     TReportCommand command;
+    QString workDir;
     try {
+        workDir = TWorkFolder::Take(arguments);
         command = TReportCommand::Parse(arguments);
     } catch (const TError& e) {
         printError(e.message());
@@ -136,15 +139,17 @@ int RunReportCommand(int argc, char* argv[])
 
     // The embedded database opens in one process only: a program already
     // running on this folder prints the reports itself.
-    const QString dataDir = QDir::current().absoluteFilePath(u"data"_s);
+    const QString dataDir = QDir(workDir).absoluteFilePath(u"data"_s);
     if (const auto code = RunInRunningProgram(dataDir, u"report"_s, command.Arguments(), &printError))
         return *code;
 
     int code = 0;
     {
-        TDM dm(TDM::TOptions {QCoreApplication::applicationFilePath(), QDir::currentPath(), {}});
+        TDM dm(TDM::TOptions {QCoreApplication::applicationFilePath(), workDir, {}, false});
         if (dm.ErrorConnection) {
             printError(dm.ConnectionError);
+            if (!dm.ConnectionErrorFooter.isEmpty())
+                printError(dm.ConnectionErrorFooter);
             code = 1;
         } else {
             try {

@@ -48,10 +48,15 @@ private slots:
     void badCommandLinesFail_data();
     void badCommandLinesFail();
     void runningProgramMakesTheBackup();
+    void dataOptionNamesTheDatabase_data();
+    void dataOptionNamesTheDatabase();
+    void missingDatabaseIsAnError_data();
+    void missingDatabaseIsAnError();
     void restoreKilledHalfWayIsUndoneByTheNextRun();
 
 private:
-    TRun run(const QStringList& args, const QString& password = {}, bool withPassword = false);
+    TRun run(
+        const QStringList& args, const QString& password = {}, bool withPassword = false, const QString& folder = {});
     QString work(const QString& name) const { return m_dir.filePath(u"work/"_s + name); }
 
     QTemporaryDir m_dir;
@@ -67,9 +72,15 @@ void TestBackupCommand::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(BRENVIK_BINARY_DIR) + u"/bin/brenviks"_s, m_program));
     QVERIFY(QFile::copy(
         QStringLiteral(BRENVIK_BINARY_DIR) + u"/bin/brenviks.conf"_s, m_dir.filePath(u"bin/brenviks.conf"_s)));
+    // The plant's database, made as a first start of the program makes it: the commands make none.
+    QProcess probe;
+    probe.setWorkingDirectory(m_dir.filePath(u"work"_s));
+    probe.start(QStringLiteral(BRENVIK_BINARY_DIR) + u"/bin/brenviks_dbprobe"_s, QStringList {});
+    QVERIFY(probe.waitForFinished(240000));
+    QCOMPARE(probe.exitCode(), 0);
 }
 
-TRun TestBackupCommand::run(const QStringList& args, const QString& password, bool withPassword)
+TRun TestBackupCommand::run(const QStringList& args, const QString& password, bool withPassword, const QString& folder)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -80,7 +91,7 @@ TRun TestBackupCommand::run(const QStringList& args, const QString& password, bo
     if (withPassword)
         env.insert(u"BRENVIK_BACKUP_PASSWORD"_s, password);
     process.setProcessEnvironment(env);
-    process.setWorkingDirectory(m_dir.filePath(u"work"_s));
+    process.setWorkingDirectory(folder.isEmpty() ? m_dir.filePath(u"work"_s) : folder);
     process.start(m_program, args);
     process.closeWriteChannel();
     TRun result;
@@ -205,6 +216,52 @@ void TestBackupCommand::badCommandLinesFail()
     const TRun r = run(args);
     QVERIFY(r.code != 0);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TestBackupCommand::dataOptionNamesTheDatabase_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("the data folder") << u"--data=%1/data"_s;
+    QTest::newRow("the folder holding it") << u"--data=%1"_s;
+}
+
+// Run from another folder (a scheduler's, the home folder), the backup is of
+// the database --data names, the same as a backup made in the plant's folder.
+void TestBackupCommand::dataOptionNamesTheDatabase()
+{
+    QFETCH(QString, option);
+    const QString elsewhere = m_dir.filePath(u"elsewhere"_s);
+    QVERIFY(QDir().mkpath(elsewhere));
+    TRun r = run({u"backup"_s, u"here.sql"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    r = run({u"backup"_s, option.arg(m_dir.filePath(u"work"_s)), u"there.sql"_s}, {}, false, elsewhere);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(
+        WithoutTimes(ReadFile(QDir(elsewhere).filePath(u"there.sql"_s))), WithoutTimes(ReadFile(work(u"here.sql"_s))));
+    QVERIFY(!QDir(elsewhere).exists(u"data"_s));
+}
+
+void TestBackupCommand::missingDatabaseIsAnError_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("backup") << QStringList {u"backup"_s, u"kopia.sql"_s};
+    QTest::newRow("restore") << QStringList {u"restore"_s, u"kopia.sql"_s};
+    QTest::newRow("backup of a named folder")
+        << QStringList {u"backup"_s, u"--data"_s, u"gdzies/data"_s, u"kopia.sql"_s};
+}
+
+// A folder without the program's database: an error naming it, exit 1, and
+// no new, empty database whose backup would look like a good one.
+void TestBackupCommand::missingDatabaseIsAnError()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir empty;
+    QFile::copy(work(u"a.sql"_s), QDir(empty.path()).filePath(u"kopia.sql"_s));
+    const TRun r = run(args, {}, false, empty.path());
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(u"Brak bazy danych programu w folderze"_s), qPrintable(r.err));
+    QVERIFY(r.err.contains(u"--data"_s));
+    QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {u"kopia.sql"_s});
 }
 
 void TestBackupCommand::runningProgramMakesTheBackup()

@@ -48,6 +48,15 @@ TRun runProgram(const QString& workDir, const QStringList& args)
         QString::fromUtf8(p.readAllStandardError())};
 }
 
+/// Makes the program's database in `workDir/data` as a first start of the program does.
+bool prepareDatabase(const QString& workDir)
+{
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(BRENVIK_BINARY_DIR "/bin/brenviks_dbprobe"), QStringList {});
+    return p.waitForFinished(240000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 } // namespace
 
 class TestReportCommand : public QObject
@@ -206,6 +215,7 @@ private slots:
         if (TestDatabase::isServerBackend())
             QSKIP("the program's own embedded database is tested on the embedded run");
         QTemporaryDir work;
+        QVERIFY(prepareDatabase(work.path()));
         const TRun run = runProgram(work.path(),
             {u"2"_s, u"--from"_s, u"2026-06-01"_s, u"--to"_s, u"2026-06-30"_s, u"--worker"_s, u"999"_s, u"--pdf"_s,
                 u"r.pdf"_s});
@@ -247,21 +257,41 @@ private slots:
         QVERIFY(!QFile::exists(QDir(work.path()).filePath(u"data/ibdata1"_s)));
     }
 
-    // A first run on a new data folder, with no display: the database is made
-    // and the (empty) collective report is written.
+    // A run from another folder, with no display, on the database that --data
+    // names: the (empty) collective report is written where the caller is.
     void programWritesPdfWithoutDisplay()
+    {
+        if (TestDatabase::isServerBackend())
+            QSKIP("the program's own embedded database is tested on the embedded run");
+        QTemporaryDir plant;
+        QVERIFY(prepareDatabase(plant.path()));
+        QTemporaryDir caller;
+        const TRun run = runProgram(caller.path(),
+            {u"3"_s, u"--from"_s, u"2026-06-01"_s, u"--to"_s, u"2026-06-30"_s, u"--pdf"_s, u"zbiorczy.pdf"_s,
+                u"--data"_s, QDir(plant.path()).filePath(u"data"_s)});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QStringList pages = PdfText::Pages(QDir(caller.path()).filePath(u"zbiorczy.pdf"_s));
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages.first().contains(u"Raport dzienny (wielodniowy) zbiorczy"_s));
+        QVERIFY(pages.first().contains(u"str. 1 z 1"_s));
+        QVERIFY(pages.first().contains(u"2026-06-01 do 2026-06-30"_s));
+        QVERIFY(!QDir(caller.path()).exists(u"data"_s));
+    }
+
+    // A folder without the program's database: an error, and no new database
+    // that would print an empty report as if the plant had done nothing.
+    void programNeedsAnExistingDatabase()
     {
         if (TestDatabase::isServerBackend())
             QSKIP("the program's own embedded database is tested on the embedded run");
         QTemporaryDir work;
         const TRun run = runProgram(work.path(),
             {u"3"_s, u"--from"_s, u"2026-06-01"_s, u"--to"_s, u"2026-06-30"_s, u"--pdf"_s, u"zbiorczy.pdf"_s});
-        QVERIFY2(run.code == 0, qPrintable(run.err));
-        const QStringList pages = PdfText::Pages(QDir(work.path()).filePath(u"zbiorczy.pdf"_s));
-        QCOMPARE(pages.size(), 1);
-        QVERIFY(pages.first().contains(u"Raport dzienny (wielodniowy) zbiorczy"_s));
-        QVERIFY(pages.first().contains(u"str. 1 z 1"_s));
-        QVERIFY(pages.first().contains(u"2026-06-01 do 2026-06-30"_s));
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(u"Brak bazy danych programu w folderze"_s), qPrintable(run.err));
+        QVERIFY(run.err.contains(u"--data"_s));
+        QVERIFY(!QFile::exists(QDir(work.path()).filePath(u"zbiorczy.pdf"_s)));
+        QVERIFY(!QFile::exists(QDir(work.path()).filePath(u"data/ibdata1"_s)));
     }
 };
 
