@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
+# The users' locale: a number, date or text that only the C locale gets right fails here.
+export LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8
 
 server_dir=$(mktemp -d /tmp/brenviks-server-XXXXXX)
 # A free port, unless the caller names one.

@@ -1,4 +1,5 @@
 #include "common/Errors.h"
+#include "common/PolishTexts.h"
 #include "common/TQuitSignals.h"
 #include "database/TEmbeddedServer.h"
 #include "shell/TBackupCommand.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenvik S"));
     QApplication::setApplicationVersion(QStringLiteral(BRENVIK_VERSION));
+    InstallPolishTexts(app);
     // Log-out, shut-down and Ctrl+C end the run like "Wyjdź": the server below shuts down cleanly.
     const TQuitSignals quitSignals;
 

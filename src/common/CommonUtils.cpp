@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -10,9 +11,25 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <clocale>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Qt gives the C library the user's locale when the application object is
+// made; under a Polish one the libraries we embed would then write and read
+// "0,45" where their formats need "0.45" (a spreadsheet's numbers, say). The
+// Polish forms the user sees come from QLocale, not from the C library.
+void KeepCNumbers()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(KeepCNumbers)
 
 namespace CommonUtils {
 

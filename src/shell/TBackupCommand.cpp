@@ -3,6 +3,7 @@
 #include "admin/TBackupFiles.h"
 #include "admin/TBackupRestore.h"
 #include "common/Errors.h"
+#include "common/PolishTexts.h"
 #include "common/TCommandChannel.h"
 #include "database/TDM.h"
 #include "database/TEmbeddedServer.h"
@@ -170,6 +171,7 @@ std::optional<int> RunBackupCommand(int argc, char* argv[])
     if (argc < 2 || (qstrcmp(argv[1], "backup") != 0 && qstrcmp(argv[1], "restore") != 0))
         return std::nullopt;
     QCoreApplication app(argc, argv);
+    InstallPolishTexts(app);
     QCoreApplication::setApplicationName(u"Brenvik S"_s);
     int code = 1;
     try {

@@ -1,6 +1,7 @@
 #include "shell/TReportCommand.h"
 
 #include "common/Errors.h"
+#include "common/PolishTexts.h"
 #include "common/TCommandChannel.h"
 #include "database/TDM.h"
 #include "database/TDbError.h"
@@ -121,6 +122,7 @@ int RunReportCommand(int argc, char* argv[])
     // No window and no display: a scheduler runs this where no X server exists.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    InstallPolishTexts(app);
     QGuiApplication::setApplicationName(u"Brenvik S"_s);
     QStringList arguments = QCoreApplication::arguments().mid(2);
 

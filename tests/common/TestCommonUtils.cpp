@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <clocale>
+#include <cstdio>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +36,7 @@ class TestCommonUtils : public QObject
     Q_OBJECT
 
 private slots:
+    void cLibraryWritesNumbersWithAPoint();
     void nounForCount_data();
     void nounForCount();
 
@@ -83,6 +86,16 @@ private slots:
     void openWithShellHandsTheUrlToTheDesktop();
     void openWithShellRefusesEmptyTarget();
 };
+
+// Run under a Polish locale too: the C library keeps the point whatever the user's locale.
+void TestCommonUtils::cLibraryWritesNumbersWithAPoint()
+{
+    QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C"));
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%.2f", 0.45);
+    QCOMPARE(QByteArray(text), QByteArray("0.45"));
+    QCOMPARE(std::strtod("0.45", nullptr), 0.45);
+}
 
 void TestCommonUtils::nounForCount_data()
 {
