@@ -261,7 +261,11 @@ QString ShellFolderPath(TShellFolder folder)
 
 QString MyDocumentsPath()
 {
-    return ShellFolderPath(TShellFolder::Documents);
+    // A fresh account may have no such folder yet; the save dialogs start there.
+    const QString path = ShellFolderPath(TShellFolder::Documents);
+    if (QDir().mkpath(path))
+        return path;
+    return ShellFolderPath(TShellFolder::Home);
 }
 
 QString ParentFolder(const QString& path)

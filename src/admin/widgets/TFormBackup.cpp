@@ -22,5 +22,7 @@ TFormBackup::TFormBackup(TDM& dm, QWidget* parent)
     layout->addWidget(m_frame);
     m_frame->SetConnection(&dm.mc);
     m_frame->SetFileName(u"Brenvik S"_s);
+    m_frame->SetIniFileName(dm.IniFileName);
+    m_frame->ReadLastBackup();
     m_frame->SetWriteCheck([&dm] { TRights::RequireWrite(dm.LoggedUser); });
 }

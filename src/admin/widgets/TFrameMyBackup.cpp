@@ -4,9 +4,11 @@
 #include "admin/widgets/TElidedLabel.h"
 #include "admin/widgets/TFrameSendFTP.h"
 #include "common/CommonUtils.h"
+#include "common/Errors.h"
 #include "common/FileDialogs.h"
 #include "common/MessageDialogs.h"
 #include "common/TIniFile.h"
+#include "common/TNumberFormat.h"
 #include "common/widgets/TWindowOperation.h"
 #include "database/TLongStatements.h"
 #include "database/TMyConnection.h"
@@ -196,6 +198,43 @@ void TFrameMyBackup::SetLastFile(const QString& path)
     lLastBackupFileName->setToolTip(path);
 }
 
+QString TFrameMyBackup::SizeText(qint64 bytes)
+{
+    // Whole megabytes said "0 MB" of every small database's copy.
+    if (bytes < 1024 * 1024)
+        return u"Rozmiar: %1 KB."_s.arg(TNumberFormat::Format(qMax<qint64>(1, (bytes + 1023) / 1024), u"# ##0"_s));
+    return u"Rozmiar: %1 MB."_s.arg(TNumberFormat::Format(double(bytes) / 1024 / 1024, u"# ##0.#"_s));
+}
+
+void TFrameMyBackup::RememberLastBackup(const QString& path)
+{
+    SetLastFile(path);
+    lLastDateTime->setText(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm"_s));
+    if (m_iniFileName.isEmpty())
+        return;
+    try {
+        TIniFile ini(m_iniFileName);
+        ini.BeginUpdate();
+        ini.WriteString(Section, u"lastfile"_s, lLastBackupFileName->text());
+        ini.WriteString(Section, u"lastdate"_s, lLastDateTime->text());
+        ini.EndUpdate();
+    } catch (const TError&) {
+        // A settings file that cannot be written loses only this reminder; the copy is made.
+    }
+}
+
+void TFrameMyBackup::ReadLastBackup()
+{
+    if (m_iniFileName.isEmpty())
+        return;
+    const TIniFile ini(m_iniFileName);
+    const QString file = ini.ReadString(Section, u"lastfile"_s);
+    if (file.isEmpty())
+        return;
+    SetLastFile(file);
+    lLastDateTime->setText(ini.ReadString(Section, u"lastdate"_s, lLastDateTime->text()));
+}
+
 void TFrameMyBackup::BackupClicked()
 {
     if (cbEncrypt->isChecked() && ePassword->text().isEmpty()) {
@@ -236,11 +275,8 @@ void TFrameMyBackup::BackupLocal()
         TBarScope bar(ProgressBar);
         size = TBackupFiles::Backup(*m_connection, path, Key(), Progress());
     }
-    SetLastFile(path);
-    const QDateTime now = QDateTime::currentDateTime();
-    lLastDateTime->setText(now.toString(u"yyyy:MM:dd hh:mm"_s));
-    if (AskYesNo(u"Wykonano lokalną kopię bazy.\r\nCzy otworzyć plik kopii?"_s,
-            u"Rozmiar: %1 MB."_s.arg(size / 1024 / 1024)))
+    RememberLastBackup(path);
+    if (AskYesNo(u"Wykonano lokalną kopię bazy.\r\nCzy otworzyć plik kopii?"_s, SizeText(size)))
         OpenWithShell(path);
 }
 
@@ -321,7 +357,7 @@ void TFrameMyBackup::RestoreLocal()
         const TWindowOperation operation(u"odtwarzanie bazy z kopii"_s, {bBackup, bRestore});
         RestoreFile(path);
     }
-    SetLastFile(path);
+    RememberLastBackup(path);
     ShowInfo(u"Odtworzono bazę z pliku. Zaleca się ponowne uruchomienie programu."_s);
 }
 

@@ -37,6 +37,12 @@ public:
     /// Called before a restore; throws TError when the operator may not write.
     void SetWriteCheck(std::function<void()> check) { m_writeCheck = std::move(check); }
 
+    /// The settings file where the last copy made or restored here is remembered.
+    void SetIniFileName(const QString& fileName) { m_iniFileName = fileName; }
+    /// Shows the last copy remembered there (the layout texts when none).
+    void ReadLastBackup();
+    /// "Rozmiar: 17 KB." below a megabyte, "Rozmiar: 2,5 MB." above.
+    static QString SizeText(qint64 bytes);
     void WriteToINI(TIniFile& ini) const;
     void ReadFromINI(const TIniFile& ini);
 
@@ -61,9 +67,12 @@ private:
     QString StartFolder() const;
     TBackupProgressFN Progress();
     void SetLastFile(const QString& path);
+    /// Shows the copy just made or restored, with the time, and remembers it.
+    void RememberLastBackup(const QString& path);
 
     TMyConnection* m_connection = nullptr;
     QString m_fileName;
+    QString m_iniFileName;
     std::function<void()> m_writeCheck;
 
     QTabWidget* PageControl = nullptr;

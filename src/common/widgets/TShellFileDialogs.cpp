@@ -27,6 +27,11 @@ TFileDialogAnswer TShellFileDialogs::Execute(const TFileDialogRequest& request)
         folder = m_lastFolder;
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A folder that is gone (or never was): the nearest one above it that exists,
+    // so the proposed name stays a whole path and not one relative to nowhere.
+    folder = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder)
+        folder = QFileInfo(folder).path();
 
     QFileDialog dialog(m_mainWindow, request.title);
     dialog.setObjectName(u"fileDialog"_s);

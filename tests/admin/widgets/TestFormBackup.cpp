@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,9 @@ private slots:
     void localBackupAndRestoreRoundTrip_data();
     void localBackupAndRestoreRoundTrip();
     void wrongPasswordChangesNothing();
+    void lastBackupIsShownAtTheNextOpening();
+    void sizeText_data();
+    void sizeText();
     void existingBackupIsReplacedOnlyWhenTheUserAgrees_data();
     void existingBackupIsReplacedOnlyWhenTheUserAgrees();
     void decliningTheRestoreDoesNothing();
@@ -176,12 +180,13 @@ void TestFormBackup::localBackupAndRestoreRoundTrip()
     QCOMPARE(files.last().filter, encrypted ? u"Zaszyfrowane pliki SQL (*.sqe)|*.sqe"_s : u"Pliki SQL|*.sql"_s);
     QCOMPARE(files.last().folder, MyDocumentsPath());
     QCOMPARE(dialogs.last().message, u"Wykonano lokalną kopię bazy.\r\nCzy otworzyć plik kopii?"_s);
-    QCOMPARE(dialogs.last().footer, u"Rozmiar: 0 MB."_s);
+    const qint64 bytes = QFileInfo(dir.filePath(files.last().fileName)).size();
+    QCOMPARE(dialogs.last().footer, u"Rozmiar: %1 KB."_s.arg((bytes + 1023) / 1024));
     const QString path = dir.filePath(files.last().fileName);
     QVERIFY(QFile::exists(path));
     QCOMPARE(child<QLabel>(u"lLastBackupFileName"_s)->text(), path);
     QCOMPARE(child<QLabel>(u"lLastBackupFileName"_s)->toolTip(), path);
-    QVERIFY(child<QLabel>(u"lLastDateTime"_s)->text().startsWith(QDate::currentDate().toString(u"yyyy:MM:dd "_s)));
+    QVERIFY(child<QLabel>(u"lLastDateTime"_s)->text().startsWith(QDate::currentDate().toString(u"yyyy-MM-dd "_s)));
     QVERIFY(!child<QProgressBar>(u"ProgressBar"_s)->isVisible());
 
     db.connection().execute(u"DELETE FROM Work"_s);
@@ -195,6 +200,48 @@ void TestFormBackup::localBackupAndRestoreRoundTrip()
         QStringList({u"Aktualne dane zostaną usunięte. Czy kontynuować?"_s,
             u"Odtworzono bazę z pliku. Zaleca się ponowne uruchomienie programu."_s}));
     QCOMPARE(Checksums(db), before);
+}
+
+void TestFormBackup::lastBackupIsShownAtTheNextOpening()
+{
+    dm->IniFileName = dir.filePath(u"brenviks.ini"_s);
+    const auto noIni = qScopeGuard([this] { dm->IniFileName.clear(); });
+    form = std::make_unique<TFormBackup>(*dm);
+    form->show();
+    QCOMPARE(child<QLabel>(u"lLastDateTime"_s)->text(), u"0000-00-00 00:00"_s);
+    TScriptedDialogs dialogs;
+    TScriptedFileDialogs files;
+    const QTemporaryDir folder;
+    files.acceptProposed(folder.path());
+    dialogs.answerButton(2);
+    press(u"bBackup"_s);
+    QCOMPARE(dialogs.messages(), QStringList {u"Wykonano lokalną kopię bazy.\r\nCzy otworzyć plik kopii?"_s});
+    const QString path = QDir(folder.path()).filePath(files.last().fileName);
+    const QString when = child<QLabel>(u"lLastDateTime"_s)->text();
+    QVERIFY2(QDateTime::fromString(when, u"yyyy-MM-dd hh:mm"_s).isValid(), qPrintable(when));
+
+    form = std::make_unique<TFormBackup>(*dm);
+    form->show();
+    QCOMPARE(child<QLabel>(u"lLastDateTime"_s)->text(), when);
+    QCOMPARE(child<QLabel>(u"lLastBackupFileName"_s)->text(), path);
+}
+
+void TestFormBackup::sizeText_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a small database") << qint64(17 * 1024 + 5) << u"Rozmiar: 18 KB."_s;
+    QTest::newRow("a few bytes") << qint64(10) << u"Rozmiar: 1 KB."_s;
+    QTest::newRow("a megabyte") << qint64(1024 * 1024) << u"Rozmiar: 1 MB."_s;
+    QTest::newRow("two and a half") << qint64(5 * 512 * 1024) << u"Rozmiar: 2,5 MB."_s;
+    QTest::newRow("thousands") << qint64(1234) * 1024 * 1024 << u"Rozmiar: 1 234 MB."_s;
+}
+
+void TestFormBackup::sizeText()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(TFrameMyBackup::SizeText(bytes), text);
 }
 
 void TestFormBackup::existingBackupIsReplacedOnlyWhenTheUserAgrees_data()

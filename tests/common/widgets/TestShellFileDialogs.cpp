@@ -46,6 +46,7 @@ private slots:
     void presetsTheRequestAndAnswersTheChoice();
     void reportsASwitchedTypeList();
     void cancelAnswersNotAccepted();
+    void missingFolderStartsInTheNearestOneAbove();
     void restoresThePreviousHandler();
 
 private:
@@ -130,6 +131,26 @@ void TestShellFileDialogs::cancelAnswersNotAccepted()
     const TFileDialogAnswer answer = dialogs.Execute(request);
     QVERIFY(!answer.accepted);
     QVERIFY(answer.fileName.isEmpty());
+}
+
+// A proposed folder that does not exist (a documents folder never made): the
+// dialog starts in the nearest folder above it, and the name saved is whole.
+void TestShellFileDialogs::missingFolderStartsInTheNearestOneAbove()
+{
+    TShellFileDialogs dialogs;
+    TFileDialogRequest request;
+    request.mode = TFileDialogMode::Save;
+    request.fileName = u"Brenvik S_2026_12_13.sql"_s;
+    request.folder = QDir(m_dir.path()).filePath(u"Dokumenty/kopie"_s);
+    QString folder;
+    whenDialogShows([&](QFileDialog& dialog) {
+        folder = dialog.directory().absolutePath();
+        pressSave(dialog);
+    });
+    const TFileDialogAnswer answer = dialogs.Execute(request);
+    QCOMPARE(folder, QDir(m_dir.path()).absolutePath());
+    QVERIFY(answer.accepted);
+    QCOMPARE(answer.fileName, QDir(m_dir.path()).filePath(u"Brenvik S_2026_12_13.sql"_s));
 }
 
 void TestShellFileDialogs::restoresThePreviousHandler()
