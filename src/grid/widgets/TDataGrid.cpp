@@ -9,6 +9,7 @@
 #include "grid/widgets/TGridFooterBar.h"
 #include "grid/widgets/TGridView.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -59,6 +60,21 @@ TDataGrid::TDataGrid(QWidget* parent)
     m_view->setItemDelegate(m_delegate);
     m_view->gridSelectionModel()->canMoveTo = [this](const QModelIndex& index) { return moveTo(index); };
     m_view->lastCommitOk = [this] { return m_delegate->lastCommitOk(); };
+    m_insertKey = new QAction(this);
+    m_insertKey->setObjectName(u"gridInsertKey"_s);
+    m_insertKey->setShortcut(QKeySequence(Qt::Key_Insert));
+    m_insertKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_insertKey->setEnabled(false);
+    connect(m_insertKey, &QAction::triggered, this, &TDataGrid::appendRow);
+    addAction(m_insertKey);
+    // A new row typed to its end: Tab saves it and starts the next one.
+    m_view->tabPastLastRow = [this] {
+        if (!m_dataSet || m_dataSet->State() != TDataSetState::Insert || !m_dataSet->Modified())
+            return false;
+        const int before = m_model->rowCount();
+        appendRow();
+        return m_model->rowCount() > before && m_dataSet->State() == TDataSetState::Insert;
+    };
     m_delegate->currentRow = [this] { return m_dataSet ? int(m_dataSet->RecNo()) : -1; };
     m_delegate->background = [this](const QModelIndex& index) {
         const QString field = m_model->fieldAt(index.column());
@@ -509,6 +525,15 @@ void TDataGrid::onNavigator(TNavButton which)
 void TDataGrid::updateNavigator()
 {
     m_navigator->updateState(m_dataSet);
+    const QToolButton* append = m_navigator->button(TNavButton::Append);
+    if (m_insertKey)
+        m_insertKey->setEnabled(m_insertKeyWanted && append && append->isEnabled());
+}
+
+void TDataGrid::setInsertKeyAppends(bool on)
+{
+    m_insertKeyWanted = on;
+    updateNavigator();
 }
 
 void TDataGrid::setNavigatorButtons(TNavButtons buttons)

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -73,6 +74,9 @@ public:
     // ---- navigator, empty text, search ----
     void setNavigatorButtons(TNavButtons buttons);
     TNavButtons navigatorButtons() const;
+    /// Insert adds a row (as "+" does) while the focus is in the grid; off
+    /// for a window that gives the key a wider reach of its own.
+    void setInsertKeyAppends(bool on);
     void setNavigatorVisible(bool visible);
     void setEmptyText(const QString& text);
     QString emptyText() const;
@@ -148,6 +152,8 @@ private:
     TGridDelegate* m_delegate;
     TGridFooterBar* m_footerBar;
     TRecordNavigator* m_navigator;
+    QAction* m_insertKey = nullptr; ///< Insert adds a row whenever "+" can
+    bool m_insertKeyWanted = true;
     QWidget* m_searchPanel;
     QLabel* m_searchLabel;
     QLineEdit* m_searchBox;

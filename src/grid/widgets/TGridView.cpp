@@ -141,8 +141,13 @@ QModelIndex TGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
         return QTableView::moveCursor(cursorAction, modifiers);
     switch (cursorAction) {
     case MoveNext:
-    case MovePrevious:
-        return nextCell(current, cursorAction == MoveNext);
+    case MovePrevious: {
+        const QModelIndex next = nextCell(current, cursorAction == MoveNext);
+        if (next == current && cursorAction == MoveNext && current.row() == model()->rowCount() - 1 && tabPastLastRow
+            && tabPastLastRow() && currentIndex() != current)
+            return currentIndex();
+        return next;
+    }
     case MoveEnd:
         if ((modifiers & Qt::ControlModifier) && model()->canFetchMore({})) {
             emit lastRowRequested();

@@ -56,6 +56,9 @@ public:
 
     /// Whether the delegate's last write of an editor's value was taken.
     std::function<bool()> lastCommitOk;
+    /// Tab went past the last cell of the last row; true when the owner added
+    /// a row and put the cursor on it (a register's next entry).
+    std::function<bool()> tabPastLastRow;
 
 signals:
     void cancelRequested();

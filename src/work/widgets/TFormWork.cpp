@@ -144,6 +144,7 @@ void TFormWork::buildMenus()
     append->setShortcut(QKeySequence(Qt::Key_Insert));
     append->setShortcutContext(Qt::WindowShortcut);
     connect(append, &QAction::triggered, m_grid, &TDataGrid::appendRow);
+    m_grid->setInsertKeyAppends(false); // the window's own Insert reaches further
     addAction(append);
     m_writeActions.append(append);
     enableWriteActions();

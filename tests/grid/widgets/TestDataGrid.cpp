@@ -41,6 +41,7 @@ private slots:
     void refusedTypedValueKeepsEditorAndRow_data();
     void refusedTypedValueKeepsEditorAndRow();
     void tabWrapsToNextRowAndPosts();
+    void tabAtTheEndOfANewRowSavesItAndStartsTheNext();
     void refusedPostKeepsTheRow_data();
     void refusedPostKeepsTheRow();
     void newRowFocusesFirstEditableCell();
@@ -249,6 +250,26 @@ void TestDataGrid::tabWrapsToNextRowAndPosts()
     QCOMPARE(grid->view()->currentIndex().row(), 0);
     QCOMPARE(grid->currentField(), u"Info"_s);
     QVERIFY(dialogs.isEmpty());
+}
+
+void TestDataGrid::tabAtTheEndOfANewRowSavesItAndStartsTheNext()
+{
+    open(3);
+    TScriptedDialogs dialogs;
+    grid->appendRow();
+    focusCell(3, u"Info"_s);
+    type(u"nowy"_s);
+    key(Qt::Key_Tab);
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.messages().join(u'|')));
+    QCOMPARE(db->my().Query(u"SELECT COUNT(*) FROM Work WHERE Info = 'nowy'"_s).toInt(), 1);
+    QCOMPARE(ds->State(), TDataSetState::Insert);
+    QCOMPARE(ds->RecNo(), 4);
+    QCOMPARE(grid->view()->currentIndex().row(), 4);
+    QVERIFY(grid->view()->hasFocus() || grid->view()->isAncestorOf(QApplication::focusWidget()));
+    // Tab on the untouched row goes nowhere new and saves nothing.
+    focusCell(4, u"Info"_s);
+    key(Qt::Key_Tab);
+    QCOMPARE(db->my().Query(u"SELECT COUNT(*) FROM Work"_s).toInt(), 4);
 }
 
 void TestDataGrid::refusedPostKeepsTheRow_data()

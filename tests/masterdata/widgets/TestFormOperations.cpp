@@ -41,6 +41,7 @@ private slots:
     void looksAsSpecified();
     void operationsFollowTheFocusedProductWhileOpen();
     void newOperationBelongsToTheFocusedProduct();
+    void insertKeyAddsToTheFocusedGrid();
     void normTimeOfADayIsRefused();
     void typedNamesAreSavedOrDroppedByEveryWay_data();
     void typedNamesAreSavedOrDroppedByEveryWay();
@@ -233,6 +234,25 @@ void TestFormOperations::typedNamesAreSavedOrDroppedByEveryWay()
     QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.messages().join(u'|')));
     QCOMPARE(names(u"Product"_s), saves ? u"Fotel,Stół"_s : u"Krzesło,Stół"_s);
     QCOMPARE(fx->my().Query(u"SELECT COUNT(*) FROM Operation"_s).toInt(), 3);
+}
+
+void TestFormOperations::insertKeyAddsToTheFocusedGrid()
+{
+    TScriptedDialogs dialogs;
+    openWindow();
+    fx->dm->mtProduct->SetRecNo(1);
+    form->operationsGrid()->focusField(u"Name"_s);
+    QTRY_VERIFY(form->operationsGrid()->view()->hasFocus());
+    PressKey(form.get(), Qt::Key_Insert);
+    QCOMPARE(fx->dm->mtOperation->State(), TDataSetState::Insert);
+    QCOMPARE(fx->dm->mtProduct->State(), TDataSetState::Browse);
+    form->operationsGrid()->focusField(u"Name"_s);
+    TypeText(form.get(), u"Polerowanie"_s);
+    PressKey(form.get(), Qt::Key_Return);
+    clickNav(form->operationsGrid(), "navPost");
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.messages().join(u'|')));
+    QCOMPARE(fx->my().Query(u"SELECT Product_ID FROM Operation WHERE Name = 'Polerowanie'"_s).toLongLong(), table);
+    QCOMPARE(fx->my().Query(u"SELECT COUNT(*) FROM Product"_s).toInt(), 2);
 }
 
 void TestFormOperations::normTimeOfADayIsRefused()

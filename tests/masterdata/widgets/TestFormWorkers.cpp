@@ -38,6 +38,7 @@ private slots:
     void addEditAndSearchByKeyboard();
     void workerWithoutNameStaysAsTyped();
     void postSavesTheNameStillInTheEditor();
+    void insertKeyAddsWorkers();
     void typedNameIsSavedOrDroppedByEveryWay_data();
     void typedNameIsSavedOrDroppedByEveryWay();
     void deleteWorker_data();
@@ -162,6 +163,26 @@ void TestFormWorkers::postSavesTheNameStillInTheEditor()
     QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.isEmpty() ? QString() : dialogs.last().message));
     QCOMPARE(fx->my().Query(u"SELECT CONCAT(FirstName, '/', LastName) FROM Worker"_s).toString(), u"Łucja/Żak"_s);
     QCOMPARE(fx->dm->mtWorker->State(), TDataSetState::Browse);
+}
+
+void TestFormWorkers::insertKeyAddsWorkers()
+{
+    TScriptedDialogs dialogs;
+    fx->addWorker(u"Jan"_s, u"Kowal"_s);
+    openWindow();
+    focusCell(0, u"LastName"_s);
+    for (const auto& [first, last] : {std::pair {u"Łucja"_s, u"Żak"_s}, {u"Ewa"_s, u"Lis"_s}}) {
+        PressKey(form.get(), Qt::Key_Insert); // the row before is saved first
+        QCOMPARE(fx->dm->mtWorker->State(), TDataSetState::Insert);
+        QCOMPARE(form->grid()->currentField(), u"FirstName"_s);
+        TypeText(form.get(), first);
+        PressKey(form.get(), Qt::Key_Tab);
+        TypeText(form.get(), last);
+    }
+    PressKey(form.get(), Qt::Key_Return);
+    clickNav("navPost");
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.messages().join(u'|')));
+    QCOMPARE(fx->my().Query(u"SELECT GROUP_CONCAT(LastName ORDER BY ID) FROM Worker"_s).toString(), u"Kowal,Żak,Lis"_s);
 }
 
 void TestFormWorkers::typedNameIsSavedOrDroppedByEveryWay_data()
