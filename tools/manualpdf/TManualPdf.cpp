@@ -28,8 +28,11 @@ const QColor kCodeBackground(0xf3, 0xef, 0xea);
 const QColor kTableHeader(0xe8, 0xe0, 0xd6);
 constexpr int kResolution = 300;
 
-/// Everything is measured in the writer's pixels; a point is this many of them.
+/// Block margins are measured in the writer's pixels; a point is this many of them.
 constexpr qreal kPt = kResolution / 72.0;
+/// Table borders and cell padding are taken as screen pixels (96 an inch)
+/// and scaled to the writer by the layout.
+constexpr qreal kTablePt = 96 / 72.0;
 
 QStringList textFamilies()
 {
@@ -116,11 +119,15 @@ void styleBlock(const QTextBlock& block, bool firstHeading)
     default:
         styleFragments(block, 10, false, {});
         if (format.nonBreakableLines()) {
-            // A fenced block: commands and file contents.
+            // A fenced block: commands and file contents, its lines on one band.
             format.setBackground(kCodeBackground);
             format.setLeftMargin(8 * kPt);
-            format.setTopMargin(1 * kPt);
-            format.setBottomMargin(1 * kPt);
+            format.setTopMargin(0);
+            const QTextBlock next = block.next();
+            format.setBottomMargin(next.isValid() && next.blockFormat().nonBreakableLines() ? 0 : 6 * kPt);
+        } else if (block.textList()) {
+            format.setTopMargin(0);
+            format.setBottomMargin(2.5 * kPt);
         } else {
             format.setTopMargin(0);
             format.setBottomMargin(5 * kPt);
@@ -139,11 +146,11 @@ void styleBlock(const QTextBlock& block, bool firstHeading)
 void styleTable(QTextTable* table)
 {
     QTextTableFormat format = table->format();
-    format.setBorder(0.6 * kPt);
+    format.setBorder(0.6 * kTablePt);
     format.setBorderBrush(kRuleColor);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorderCollapse(true);
-    format.setCellPadding(3 * kPt);
+    format.setCellPadding(2.5 * kTablePt);
     format.setCellSpacing(0);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     format.setTopMargin(2 * kPt);
@@ -215,7 +222,7 @@ QTextTable* insertToc(QTextDocument& doc, const QList<TTocEntry>& entries, const
     cursor.movePosition(QTextCursor::EndOfBlock);
     QTextTableFormat format;
     format.setBorder(0);
-    format.setCellPadding(1.2 * kPt);
+    format.setCellPadding(1 * kTablePt);
     format.setCellSpacing(0);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     format.setColumnWidthConstraints(
