@@ -135,11 +135,6 @@ void styleBlock(const QTextBlock& block, bool firstHeading)
         format.setLineHeight(118, QTextBlockFormat::ProportionalHeight);
         break;
     }
-    if (level > 0) {
-        // A heading is never the last line of a page.
-        format.setNonBreakableLines(true);
-        format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, QVariant());
-    }
     cursor.setBlockFormat(format);
 }
 
@@ -204,19 +199,16 @@ struct TTocEntry
 /// whose second column will hold the page numbers; returns that table.
 QTextTable* insertToc(QTextDocument& doc, const QList<TTocEntry>& entries, const QTextBlock& heading)
 {
-    // The source's own list (for readers of the Markdown) ends at the next heading.
-    QTextBlock next = heading.next();
-    QTextBlock end = next;
+    // The source's own list (for readers of the Markdown) ends at the next heading;
+    // it goes with the line breaks before it, leaving no empty line behind.
+    QTextBlock end = heading.next();
     while (end.isValid() && end.blockFormat().headingLevel() == 0)
         end = end.next();
-    if (next.isValid() && next != end) {
-        QTextCursor remove(next);
+    if (heading.next() != end) {
+        QTextCursor remove(heading);
+        remove.movePosition(QTextCursor::EndOfBlock);
         remove.setPosition(end.isValid() ? end.position() - 1 : doc.characterCount() - 1, QTextCursor::KeepAnchor);
         remove.removeSelectedText();
-        QTextBlockFormat plain;
-        remove.setBlockFormat(plain);
-        if (remove.currentList())
-            remove.currentList()->remove(remove.block());
     }
     QTextCursor cursor(heading);
     cursor.movePosition(QTextCursor::EndOfBlock);
@@ -228,6 +220,8 @@ QTextTable* insertToc(QTextDocument& doc, const QList<TTocEntry>& entries, const
     format.setColumnWidthConstraints(
         {QTextLength(QTextLength::PercentageLength, 90), QTextLength(QTextLength::PercentageLength, 10)});
     format.setBottomMargin(6 * kPt);
+    // The chapters begin after the title page.
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
     QTextTable* table = cursor.insertTable(int(entries.size()), 2, format);
     for (int row = 0; row < entries.size(); ++row) {
         const TTocEntry& e = entries.at(row);
@@ -253,8 +247,12 @@ QTextTable* insertToc(QTextDocument& doc, const QList<TTocEntry>& entries, const
 
 int pageOf(const QTextDocument& doc, const QTextBlock& block)
 {
+    // Where its first line stands: a block moved to the next page keeps its
+    // place and has its lines moved instead.
     const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
-    return int(rect.top() / doc.pageSize().height()) + 1;
+    const QTextLayout* layout = block.layout();
+    const qreal top = rect.top() + (layout && layout->lineCount() > 0 ? layout->lineAt(0).y() : 0);
+    return int(top / doc.pageSize().height()) + 1;
 }
 
 void drawFooter(QPainter& painter, const QRectF& area, const QString& left, const QString& right)
@@ -354,14 +352,6 @@ QString WriteManualPdf(const QString& markdown, const QString& pdfPath, const TM
 
     // The chapters' pages are known once everything, the contents included, is laid out.
     if (tocHeading.isValid()) {
-        // The chapters begin after the title page.
-        if (!entries.isEmpty()) {
-            QTextCursor first = entries.first().at;
-            QTextBlockFormat format = first.blockFormat();
-            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            format.setTopMargin(0);
-            first.setBlockFormat(format);
-        }
         QTextTable* toc = insertToc(doc, entries, tocHeading);
         const std::unique_ptr<QTextDocument> pages = laidOut();
         for (int row = 0; row < entries.size(); ++row) {
