@@ -22,6 +22,14 @@ template<typename T> T* child(QWidget* window, const char* name)
     return found;
 }
 
+/// Saves a picture of window when BRENVIK_SCREENSHOTS names a folder, to look at.
+void screenshot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("BRENVIK_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window->grab().save(QDir(folder).filePath(name + u".png"_s));
+}
+
 /// Stands in for the desktop's file manager.
 class TUrlCatcher : public QObject
 {
@@ -78,6 +86,7 @@ void TestFormLicenses::textsLieBesideTheProgram()
     for (const QString& phrase : std::as_const(phrases))
         QVERIFY2(shown.contains(phrase), qPrintable(phrase));
     QVERIFY(!shown.contains(u"Nie znaleziono"_s));
+    screenshot(&window, u"FormLicenses_%1"_s.arg(row));
     const QList<TLicenseEntry> entries = ProgramLicenses();
     for (const QString& name : entries.at(row).files)
         QVERIFY2(QFileInfo(QDir(window.Folder).filePath(name)).size() > 1000, qPrintable(name));
