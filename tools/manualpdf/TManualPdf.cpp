@@ -247,11 +247,12 @@ QTextTable* insertToc(QTextDocument& doc, const QList<TTocEntry>& entries, const
 
 int pageOf(const QTextDocument& doc, const QTextBlock& block)
 {
-    // Where its first line stands: a block moved to the next page keeps its
-    // place and has its lines moved instead.
-    const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
+    // Where its first line stands (headings lie in the root frame, whose
+    // margin is 0): a block moved to the next page may keep its place and
+    // have its lines moved instead.
     const QTextLayout* layout = block.layout();
-    const qreal top = rect.top() + (layout && layout->lineCount() > 0 ? layout->lineAt(0).y() : 0);
+    const qreal top = layout && layout->lineCount() > 0 ? layout->position().y() + layout->lineAt(0).y()
+                                                        : doc.documentLayout()->blockBoundingRect(block).top();
     return int(top / doc.pageSize().height()) + 1;
 }
 
