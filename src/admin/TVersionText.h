@@ -3,8 +3,9 @@
 #include <QString>
 
 /// The program's own version, as the about window shows it and the update
-/// folder's "current.txt" names the newest one.
-inline constexpr char16_t kProgramVersion[] = u"0.81";
+/// folder's "current.txt" names the newest one. The build sets it from the one
+/// version of the project (its CMake project), which the package carries too.
+inline constexpr char16_t kProgramVersion[] = u"" BRENVIK_VERSION;
 
 /// Versions are compared as texts, code unit by code unit from the left; a text
 /// that begins another is the smaller. White space around either text (the line

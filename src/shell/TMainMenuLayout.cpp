@@ -2,6 +2,9 @@
 
 #include "database/TAppDefaults.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -80,4 +83,12 @@ QString MakerWebPage()
 QString ManualFileName()
 {
     return u"instrukcja.pdf"_s;
+}
+
+QString ManualFilePath(const QString& workFolder, const QString& programFolder)
+{
+    const QString local = QDir(workFolder).absoluteFilePath(ManualFileName());
+    if (QFileInfo(local).isFile())
+        return local;
+    return QDir(programFolder).absoluteFilePath(ManualFileName());
 }

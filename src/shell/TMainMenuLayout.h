@@ -29,7 +29,11 @@ struct TMainMenu
 /// builds it in one loop and a test can walk it.
 QList<TMainMenu> MainMenuLayout();
 
-/// The address "Strona www" opens, and the manual "Instrukcja" opens (relative
-/// to the working folder).
+/// The address "Strona www" opens.
 QString MakerWebPage();
+/// The manual's file name, "instrukcja.pdf".
 QString ManualFileName();
+/// The manual "Instrukcja" opens: the one in the working folder when there is
+/// one, otherwise the one built or installed beside the program. When neither
+/// exists, the path beside the program (where it belongs).
+QString ManualFilePath(const QString& workFolder, const QString& programFolder);

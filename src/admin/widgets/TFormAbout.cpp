@@ -5,6 +5,7 @@
 #include "admin/TVersionText.h"
 #include "admin/widgets/AdminPictures.h"
 #include "admin/widgets/TFormChanges.h"
+#include "admin/widgets/TFormLicenses.h"
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
@@ -65,6 +66,10 @@ TFormAbout::TFormAbout(QWidget* parent)
     lUpdate = link(u"lUpdate"_s, u"Sprawdź, pobierz i uruchom aktualizację"_s);
     layout->addWidget(lCheckUpdate);
     layout->addWidget(lUpdate);
+    layout->addSpacing(10);
+    lLicenses = link(u"lLicenses"_s, u"Licencje"_s);
+    lLicenses->setToolTip(u"Licencje programu i bibliotek, z których korzysta"_s);
+    layout->addWidget(lLicenses);
     layout->addStretch();
     bOK = new QPushButton(u"OK"_s, this);
     bOK->setObjectName(u"bOK"_s);
@@ -122,11 +127,22 @@ bool TFormAbout::eventFilter(QObject* watched, QEvent* event)
             lUpdateClick();
         else if (watched == lContact)
             CommonUtils::OpenHintTarget(lContact->toolTip());
+        else if (watched == lLicenses)
+            lLicensesClick();
         else
             return QDialog::eventFilter(watched, event);
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFormAbout::lLicensesClick()
+{
+    if (!m_licenses)
+        m_licenses = new TFormLicenses(this);
+    m_licenses->show();
+    m_licenses->raise();
+    m_licenses->activateWindow();
 }
 
 void TFormAbout::FeedbackCont(qint64 i, qint64 cnt)

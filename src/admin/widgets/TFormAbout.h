@@ -7,9 +7,11 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TFormLicenses;
 class TUpdateChecker;
 
-/// The program's name and version, a contact link and the two update links.
+/// The program's name and version, a contact link, the two update links and
+/// "Licencje", the licences of the program and of what it embeds.
 class TFormAbout : public QDialog
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
     /// Each does nothing while a check or an update of this window runs.
     void lCheckUpdateClick();
     void lUpdateClick();
+    /// Shows the licences window (not modal, over this one).
+    void lLicensesClick();
     /// Progress of a download: the bar shows once bytes have arrived.
     void FeedbackCont(qint64 i, qint64 cnt);
 
@@ -44,6 +48,8 @@ private:
     QLabel* lContact = nullptr;
     QLabel* lCheckUpdate = nullptr;
     QLabel* lUpdate = nullptr;
+    QLabel* lLicenses = nullptr;
+    TFormLicenses* m_licenses = nullptr;
     QPushButton* bOK = nullptr;
     QProgressBar* ProgressBar = nullptr;
     bool m_busy = false;

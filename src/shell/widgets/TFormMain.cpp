@@ -11,6 +11,8 @@
 #include "shell/widgets/TWindowRegistry.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -54,6 +56,7 @@ TFormMain::TFormMain(TDM& dm, TWindowRegistry& registry, QWidget* parent)
     , DM(dm)
     , m_registry(registry)
 {
+    ProgramFolder = QCoreApplication::applicationDirPath();
     setObjectName(u"FormMain"_s);
     setWindowTitle(u"Brenvik S"_s);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -307,17 +310,24 @@ void TFormMain::bReportClick(int kind)
 
 void TFormMain::bManualClick()
 {
-    // Without this the click would do nothing at all on a copy without the manual.
-    if (!QFileInfo::exists(ManualFileName())) {
-        ShowWarning(u"Nie znaleziono pliku instrukcji „%1”."_s.arg(QFileInfo(ManualFileName()).absoluteFilePath()));
+    // Without these messages the click would do nothing at all on a copy
+    // without the manual, or on a desktop without a PDF viewer.
+    const QString manual = ManualFilePath(QDir::currentPath(), ProgramFolder);
+    if (!QFileInfo(manual).isFile()) {
+        ShowWarning(u"Nie znaleziono pliku instrukcji „%1”."_s.arg(QDir::toNativeSeparators(manual)));
         return;
     }
-    CommonUtils::OpenWithShell(ManualFileName());
+    if (CommonUtils::OpenWithShell(manual) == 0)
+        ShowWarning(u"Nie można otworzyć instrukcji „%1”."_s.arg(QDir::toNativeSeparators(manual)),
+            u"W systemie nie ma programu do przeglądania plików PDF. Plik można otworzyć dowolną przeglądarką PDF."_s);
 }
 
 void TFormMain::bGotoWWWClick()
 {
-    CommonUtils::OpenWithShell(MakerWebPage());
+    const QString page = MakerWebPage();
+    if (CommonUtils::OpenWithShell(page) == 0)
+        ShowWarning(u"Nie można otworzyć strony „%1”."_s.arg(page),
+            u"W systemie nie ma przeglądarki internetowej. Adres można wpisać w dowolnej przeglądarce."_s);
 }
 
 void TFormMain::openWindow(const QString& window)

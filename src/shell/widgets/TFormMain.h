@@ -46,6 +46,10 @@ public:
 
     QLabel* StatusPanel(int index) const;
 
+    /// Where "Instrukcja" looks for the manual after the working folder: the
+    /// program's own folder, where the build and the package put it.
+    QString ProgramFolder;
+
 signals:
     void Closed();
 

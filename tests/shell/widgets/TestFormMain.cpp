@@ -7,6 +7,7 @@
 #include "shell/widgets/TFormMain.h"
 #include "shell/widgets/TWindowRegistry.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +34,25 @@ QString separatorText()
     return u"—"_s;
 }
 
+/// Stands in for the desktop's PDF viewer or browser while set as a scheme's handler.
+class TUrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+/// Makes a small file named like the manual in the folder.
+void putManual(const QString& folder)
+{
+    QFile file(QDir(folder).filePath(u"instrukcja.pdf"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+}
+
 } // namespace
 
 class TestFormMain : public QObject
@@ -54,6 +74,12 @@ private slots:
     void workEntryShowsProgressAroundTheWindow();
     void statusPanels();
     void missingManualIsReported();
+    void manualOpensWithTheDesktop_data();
+    void manualOpensWithTheDesktop();
+    void manualWithoutViewerIsReported();
+    void builtManualIsFoundBesideTheProgram();
+    void webPageOpensInTheBrowser();
+    void webPageWithoutBrowserIsReported();
     void closeQuery_data();
     void closeQuery();
     void escapeEndsTheRun();
@@ -305,13 +331,113 @@ void TestFormMain::workEntryShowsProgressAroundTheWindow()
 
 void TestFormMain::missingManualIsReported()
 {
-    // The test runs in a folder without "instrukcja.pdf".
+    // Neither the working folder nor the program's folder holds "instrukcja.pdf".
     QVERIFY(QDir::setCurrent(m_dir->path()));
+    QTemporaryDir program;
     auto form = makeMain();
+    form->ProgramFolder = program.path();
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(u"file"_s, &catcher, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(u"file"_s); });
     form->findChild<QAction*>(u"bManual"_s)->trigger();
     QCOMPARE(m_dialogs->all().size(), 1);
     QCOMPARE(m_dialogs->all().first().kind, DialogKind::Warning);
-    QVERIFY(m_dialogs->all().first().message.contains(u"instrukcja.pdf"_s));
+    // Named where the program looks for it last: where the package puts it.
+    QCOMPARE(m_dialogs->all().first().message,
+        u"Nie znaleziono pliku instrukcji „%1”."_s.arg(QDir(program.path()).filePath(u"instrukcja.pdf"_s)));
+    QVERIFY(catcher.urls.isEmpty());
+}
+
+void TestFormMain::manualOpensWithTheDesktop_data()
+{
+    QTest::addColumn<bool>("inWorkFolder");
+    QTest::addColumn<bool>("inProgramFolder");
+    QTest::addColumn<bool>("opensWorkFolders");
+    QTest::newRow("beside the program") << false << true << false;
+    QTest::newRow("in the working folder") << true << false << true;
+    QTest::newRow("both: the working folder's first") << true << true << true;
+}
+
+void TestFormMain::manualOpensWithTheDesktop()
+{
+    QFETCH(bool, inWorkFolder);
+    QFETCH(bool, inProgramFolder);
+    QFETCH(bool, opensWorkFolders);
+    QTemporaryDir program;
+    if (inWorkFolder)
+        putManual(m_dir->path());
+    if (inProgramFolder)
+        putManual(program.path());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    auto form = makeMain();
+    form->ProgramFolder = program.path();
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(u"file"_s, &catcher, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(u"file"_s); });
+    // F1 anywhere in the main window.
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    const QString folder = opensWorkFolders ? m_dir->path() : program.path();
+    QCOMPARE(catcher.urls, QList<QUrl> {QUrl::fromLocalFile(QDir(folder).filePath(u"instrukcja.pdf"_s))});
+    QVERIFY(m_dialogs->isEmpty());
+}
+
+void TestFormMain::manualWithoutViewerIsReported()
+{
+    // No handler and no desktop session here: nothing takes the file.
+    QTemporaryDir program;
+    putManual(program.path());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    auto form = makeMain();
+    form->ProgramFolder = program.path();
+    form->findChild<QAction*>(u"bManual"_s)->trigger();
+    QCOMPARE(m_dialogs->count(), 1);
+    QCOMPARE(m_dialogs->last().kind, DialogKind::Warning);
+    QCOMPARE(m_dialogs->last().message,
+        u"Nie można otworzyć instrukcji „%1”."_s.arg(QDir(program.path()).filePath(u"instrukcja.pdf"_s)));
+    QVERIFY(m_dialogs->last().footer.contains(u"PDF"_s));
+}
+
+void TestFormMain::builtManualIsFoundBesideTheProgram()
+{
+    // The build puts the manual beside the program (this test runs from the same folder).
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    auto form = makeMain();
+    QCOMPARE(QDir(form->ProgramFolder), QDir(QCoreApplication::applicationDirPath()));
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(u"file"_s, &catcher, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(u"file"_s); });
+    form->findChild<QAction*>(u"bManual"_s)->trigger();
+    QCOMPARE(catcher.urls.size(), 1);
+    const QString opened = catcher.urls.first().toLocalFile();
+    QCOMPARE(QFileInfo(opened).dir(), QDir(QCoreApplication::applicationDirPath()));
+    QFile pdf(opened);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+}
+
+void TestFormMain::webPageOpensInTheBrowser()
+{
+    auto form = makeMain();
+    TUrlCatcher catcher;
+    const QString scheme = QUrl(MakerWebPage()).scheme();
+    QVERIFY(scheme.startsWith(u"http"_s));
+    QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    const auto unset = qScopeGuard([scheme] { QDesktopServices::unsetUrlHandler(scheme); });
+    form->findChild<QAction*>(u"bGotoWWW"_s)->trigger();
+    QCOMPARE(catcher.urls, QList<QUrl> {QUrl(MakerWebPage())});
+    QVERIFY(m_dialogs->isEmpty());
+}
+
+void TestFormMain::webPageWithoutBrowserIsReported()
+{
+    auto form = makeMain();
+    form->findChild<QAction*>(u"bGotoWWW"_s)->trigger();
+    QCOMPARE(m_dialogs->count(), 1);
+    QCOMPARE(m_dialogs->last().kind, DialogKind::Warning);
+    QCOMPARE(m_dialogs->last().message, u"Nie można otworzyć strony „%1”."_s.arg(MakerWebPage()));
+    QVERIFY(m_dialogs->last().footer.contains(u"przeglądarki"_s));
 }
 
 void TestFormMain::statusPanels()
