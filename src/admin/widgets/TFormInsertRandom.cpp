@@ -5,6 +5,7 @@
 #include "common/CommonUtils.h"
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
+#include "common/TNumberFormat.h"
 #include "common/widgets/ShellLook.h"
 #include "common/widgets/TWindowOperation.h"
 
@@ -95,7 +96,7 @@ void TFormInsertRandom::bInsertClick()
         return;
     }
     ShowInfo(u"Wczytano losowe dane do bazy."_s,
-        u"Wstawiono %1 %2 do tabeli pracy."_s.arg(inserted).arg(
+        u"Wstawiono %1 %2 do tabeli pracy."_s.arg(TNumberFormat::Format(qlonglong(inserted), u"# ##0"_s)).arg(
             CommonUtils::NounForCount(inserted, u"rekord"_s, u"M"_s)));
     accept();
 }

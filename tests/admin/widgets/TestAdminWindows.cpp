@@ -443,7 +443,7 @@ void TestAdminWindows::insertRandomSecondEnterStartsNoSecondRun()
     QVERIFY(secondEnter.pressed);
     // One run, committed whole: no second run inside it.
     QCOMPARE(dialogs.messages(), QStringList {u"Wczytano losowe dane do bazy."_s});
-    QCOMPARE(dialogs.last().footer, u"Wstawiono 5000 rekordów do tabeli pracy."_s);
+    QCOMPARE(dialogs.last().footer, u"Wstawiono 5 000 rekordów do tabeli pracy."_s);
     QCOMPARE(f->count(u"Work"_s), 5000LL);
     QCOMPARE(f->count(u"Worker"_s), 12LL);
     QVERIFY(child<QPushButton>(&form, "bInsert")->isEnabled());
