@@ -2,10 +2,12 @@
 
 #include "common/Errors.h"
 #include "common/PolishTexts.h"
+#include "common/TClock.h"
 #include "common/TCommandChannel.h"
 #include "database/TDM.h"
 #include "database/TDbError.h"
 #include "database/TEmbeddedServer.h"
+#include "database/TResultSet.h"
 #include "reports/TFixedReports.h"
 #include "shell/TWorkFolder.h"
 
@@ -36,8 +38,9 @@ void printError(const QString& text)
 
 QString TReportCommand::Usage()
 {
-    return u"Użycie: brenviks report RODZAJ --from RRRR-MM-DD --to RRRR-MM-DD "
-           "[--worker ID…|--product ID…] --pdf PLIK [--data FOLDER]\n"
+    return u"Użycie: brenviks report RODZAJ (--from RRRR-MM-DD --to RRRR-MM-DD | --month RRRR-MM | --last-month) "
+           "(--worker ID…|--product ID…|--all) --pdf PLIK [--data FOLDER]\n"
+           "--all: wszyscy aktywni pracownicy albo wszystkie aktywne produkty.\n"
            "RODZAJ: 1 dzienny pracownika, 2 miesięczny pracownika, 3 dzienny zbiorczy, "
            "4 wykonania produktu, 5 wykonania - szczegółowy, 6 karta produktu, 7 miesięczny z sumami."_s;
 }
@@ -64,6 +67,21 @@ TReportCommand TReportCommand::Parse(const QStringList& arguments)
             c.from = parseDate(a, value());
         } else if (a == u"--to"_s) {
             c.to = parseDate(a, value());
+        } else if (a == u"--month"_s) {
+            const QString text = value();
+            const QDate first = QDate::fromString(text + u"-01"_s, u"yyyy-MM-dd"_s);
+            if (!first.isValid() || text.size() != 7)
+                throw TError(u"Niepoprawny miesiąc w %1: „%2” (oczekiwano RRRR-MM)."_s.arg(a, text));
+            c.from = first;
+            c.to = first.addMonths(1).addDays(-1);
+        } else if (a == u"--last-month"_s) {
+            const QDate today = TClock::today();
+            c.from = QDate(today.year(), today.month(), 1).addMonths(-1);
+            c.to = c.from.addMonths(1).addDays(-1);
+        } else if (a == u"--all"_s) {
+            if (c.kind == 3)
+                throw TError(u"Raport „%1” nie przyjmuje opcji %2."_s.arg(kind.caption, a));
+            c.all = true;
         } else if (a == u"--pdf"_s) {
             c.pdf = value();
         } else if (a == u"--worker"_s || a == u"--product"_s) {
@@ -89,7 +107,9 @@ TReportCommand TReportCommand::Parse(const QStringList& arguments)
     if (kind.dateShown && (!c.from.isValid() || !c.to.isValid()))
         throw TError(u"Proszę podać datę początkową i końcową zakresu (--from, --to)."_s);
     TFixedReports::CheckRange(c.kind, c.from, c.to);
-    if (c.ids.isEmpty() && c.kind != 3) {
+    if (c.all && !c.ids.isEmpty())
+        throw TError(u"Proszę podać albo identyfikatory, albo --all."_s);
+    if (c.ids.isEmpty() && !c.all && c.kind != 3) {
         const QString warning = TFixedReports::EmptySelectionWarning(c.kind);
         throw TError(warning.isEmpty() ? u"Proszę wybrać przynajmniej jeden produkt."_s : warning);
     }
@@ -108,13 +128,28 @@ QStringList TReportCommand::Arguments() const
         for (const qlonglong id : ids)
             a << QString::number(id);
     }
+    if (all)
+        a << u"--all"_s;
     a << u"--pdf"_s << pdf;
     return a;
 }
 
 int TReportCommand::Run(TDM& dm) const
 {
-    return TFixedReports(dm).WritePdf(kind, ids, from, to, pdf);
+    QList<qlonglong> chosen = ids;
+    if (all) {
+        // The same list the report window offers to tick.
+        const TResultSet list = dm.mc.execute(TFixedReports::ListStatement(kind)).first();
+        for (qsizetype row = 0; row < list.rowCount(); ++row)
+            chosen.append(list.value(row, 0).toLongLong());
+        if (chosen.isEmpty()) {
+            const QString warning = TFixedReports::EmptySelectionWarning(kind);
+            throw TError(
+                TFixedReports::Kind(kind).workers ? u"Brak aktywnych pracowników."_s : u"Brak aktywnych produktów."_s,
+                warning);
+        }
+    }
+    return TFixedReports(dm).WritePdf(kind, chosen, from, to, pdf);
 }
 
 int RunReportCommand(int argc, char* argv[])

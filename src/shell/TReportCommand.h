@@ -8,7 +8,8 @@
 class TCommandServer;
 class TDM;
 
-/// `brenviks report KIND --from DATE --to DATE [--worker ID…|--product ID…] --pdf FILE`:
+/// `brenviks report KIND (--from DATE --to DATE | --month YYYY-MM | --last-month)
+/// (--worker ID…|--product ID…|--all) --pdf FILE`:
 /// prints fixed reports into one PDF file with no window and no display, through
 /// the same report code as the report window.
 struct TReportCommand
@@ -17,6 +18,7 @@ struct TReportCommand
     QDate from;
     QDate to;
     QList<qlonglong> ids;
+    bool all = false; ///< every active worker or product, read when the reports are made
     QString pdf;
 
     /// The command's usage text.

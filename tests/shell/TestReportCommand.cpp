@@ -5,6 +5,7 @@
 #include "../reports/ReportFixture.h"
 #include "PdfText.h"
 
+#include "common/TClock.h"
 #include "common/TCommandChannel.h"
 #include "reports/TFixedReports.h"
 #include "reports/engine/TReportRenderer.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +111,53 @@ private slots:
         QTest::newRow("option without value") << QStringList {u"3"_s, u"--pdf"_s} << u"Brak wartości po --pdf."_s;
         QTest::newRow("unknown option") << QStringList {u"3"_s, u"--landscape"_s}
                                         << u"Nieznana opcja: „--landscape”."_s;
+        QTest::newRow("month out of range") << QStringList {u"2"_s, u"--month"_s, u"2026-13"_s}
+                                            << u"Niepoprawny miesiąc w --month: „2026-13” (oczekiwano RRRR-MM)."_s;
+        QTest::newRow("month as a date") << QStringList {u"2"_s, u"--month"_s, u"2026-06-01"_s}
+                                         << u"Niepoprawny miesiąc w --month: „2026-06-01” (oczekiwano RRRR-MM)."_s;
+        QTest::newRow("all and identifiers") << QStringList {u"2"_s, u"--month"_s, u"2026-06"_s, u"--all"_s,
+            u"--worker"_s, u"1"_s, u"--pdf"_s, u"r.pdf"_s}
+                                             << u"Proszę podać albo identyfikatory, albo --all."_s;
+        QTest::newRow("all for the collective report")
+            << QStringList {u"3"_s, u"--all"_s} << u"Raport „Raport dzienny zbiorczy” nie przyjmuje opcji --all."_s;
+    }
+
+    // A monthly job names the month, or the last one, and every active worker.
+    void monthAndAllNeedNoList_data()
+    {
+        QTest::addColumn<QStringList>("range");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("a month") << QStringList {u"--month"_s, u"2026-02"_s} << QDate(2026, 2, 1) << QDate(2026, 2, 28);
+        QTest::newRow("the last month, in January")
+            << QStringList {u"--last-month"_s} << QDate(2025, 12, 1) << QDate(2025, 12, 31);
+    }
+    void monthAndAllNeedNoList()
+    {
+        QFETCH(QStringList, range);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        TClock::setFixed(QDateTime(QDate(2026, 1, 15), QTime(3, 0)));
+        const auto clock = qScopeGuard([] { TClock::reset(); });
+        const TReportCommand c
+            = TReportCommand::Parse(QStringList {u"2"_s} + range + QStringList {u"--all"_s, u"--pdf"_s, u"m.pdf"_s});
+        QCOMPARE(c.from, from);
+        QCOMPARE(c.to, to);
+        QVERIFY(c.all);
+        QCOMPARE(TReportCommand::Parse(c.Arguments()).Arguments(), c.Arguments());
+    }
+
+    // --all prints one report for each active worker, as ticking them all would.
+    void allPrintsEveryActiveWorker()
+    {
+        TReportCommand c = TReportCommand::Parse(
+            {u"2"_s, u"--month"_s, u"2026-06"_s, u"--all"_s, u"--pdf"_s, dir.filePath(u"all.pdf"_s)});
+        const int active = f->my().Query(u"SELECT COUNT(*) FROM Worker WHERE Active"_s).toInt();
+        QVERIFY(active >= 2);
+        QCOMPARE(c.Run(*f->dm), active);
+        const QString pages = PdfText::Pages(dir.filePath(u"all.pdf"_s)).join(u'\n');
+        QVERIFY(pages.contains(u"Kowalski"_s));
+        QVERIFY(pages.contains(u"Łęcka"_s));
     }
     void refusesBadArguments()
     {
