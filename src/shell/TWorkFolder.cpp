@@ -13,12 +13,7 @@ namespace TWorkFolder {
 
 QString Default()
 {
-    return Default(QFileInfo(QCoreApplication::applicationDirPath()).isWritable());
-}
-
-QString Default(bool programFolderWritable)
-{
-    if (programFolderWritable)
+    if (QFileInfo(QCoreApplication::applicationDirPath()).isWritable())
         return QDir::currentPath();
     const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (own.isEmpty() || !QDir().mkpath(own))
@@ -32,21 +27,16 @@ QString Take(QStringList& arguments)
     bool given = false;
     for (qsizetype i = 0; i < arguments.size();) {
         const QString& argument = arguments.at(i);
-        if (argument == u"--data"_s) {
-            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
-                throw TError(u"Po opcji --data proszę podać folder danych."_s);
-            named = arguments.at(i + 1);
-            arguments.remove(i, 2);
-            given = true;
-        } else if (argument.startsWith(u"--data="_s)) {
-            named = argument.mid(7);
-            if (named.isEmpty())
-                throw TError(u"Po opcji --data proszę podać folder danych."_s);
-            arguments.removeAt(i);
-            given = true;
-        } else {
+        const bool separate = argument == u"--data"_s;
+        if (!separate && !argument.startsWith(u"--data="_s)) {
             ++i;
+            continue;
         }
+        named = separate ? arguments.value(i + 1) : argument.mid(7);
+        if (named.isEmpty())
+            throw TError(u"Po opcji --data proszę podać folder danych."_s);
+        arguments.remove(i, separate ? 2 : 1);
+        given = true;
     }
     if (!given)
         return Default();

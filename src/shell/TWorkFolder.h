@@ -12,8 +12,6 @@ namespace TWorkFolder {
 /// copy, started from its folder); else, for an installed program, the user's
 /// own data folder ("~/.local/share/Brenvik S"), made when missing.
 QString Default();
-/// The rule of Default, for a program folder that is writable or not.
-QString Default(bool programFolderWritable);
 
 /// Takes "--data FOLDER" (or "--data=FOLDER") out of arguments and returns the
 /// folder holding "data" that it names: FOLDER's parent when FOLDER is itself
