@@ -30,9 +30,9 @@ QString fileNameFor(const QString& title)
     return name;
 }
 
-/// The proposed file in `folder`: the title, and a number after it when the
-/// run has written that file already.
-QString proposedFile(const QString& folder, const QString& title, const QSet<QString>* written)
+} // namespace
+
+QString TFormPrintOptions::ProposedFile(const QString& folder, const QString& title, const QSet<QString>* written)
 {
     const QDir dir(folder);
     QString path = dir.absoluteFilePath(fileNameFor(title) + u".pdf"_s);
@@ -40,8 +40,6 @@ QString proposedFile(const QString& folder, const QString& title, const QSet<QSt
         path = dir.absoluteFilePath(u"%1 (%2).pdf"_s.arg(fileNameFor(title)).arg(n));
     return path;
 }
-
-} // namespace
 
 TFormPrintOptions::TFormPrintOptions(
     const QString& fileTitle, bool allowPreview, QWidget* parent, const QSet<QString>* written)
@@ -74,7 +72,7 @@ TFormPrintOptions::TFormPrintOptions(
     m_format->addItem(u"Adobe Acrobat (PDF)"_s, u"*.pdf"_s);
     grid->addRow(m_file, m_format);
     auto* fileRow = new QHBoxLayout;
-    m_fileName = new QLineEdit(proposedFile(QDir::homePath(), fileTitle, written), box);
+    m_fileName = new QLineEdit(ProposedFile(QDir::homePath(), fileTitle, written), box);
     m_fileName->setObjectName(u"eFileName"_s);
     m_browse = new QPushButton(u"..."_s, box);
     m_browse->setObjectName(u"bBrowse"_s);

@@ -44,6 +44,10 @@ public:
     bool Run();
     TPrintChoice Choice() const;
 
+    /// The file proposed in `folder` for a report titled `title`: the title as
+    /// a file name, with a number after it when the run has written that file.
+    static QString ProposedFile(const QString& folder, const QString& title, const QSet<QString>* written);
+
 private:
     void browse();
     void acceptIfComplete();

@@ -11,7 +11,7 @@
 #include "database/dataset/TFieldDef.h"
 #include "grid/widgets/TFrameMultiSel.h"
 #include "reports/widgets/TFormReportStatus.h"
-#include "reports/widgets/TReportOutput.h"
+#include "reports/widgets/TReportRun.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -34,8 +34,11 @@ TFormReport1::TFormReport1(TDM& dm, QWidget* parent)
     setWindowTitle(u"Raport dzienny pracownika"_s);
     resize(632, 453);
     buildLayout();
-    Output
-        = [this](const TReportDocument& doc, bool preview) { TReportOutput::Output(doc, preview, this, &m_runFiles); };
+    Output = [this](const TReportDocument& doc, bool) {
+        // "Anuluj" in "Opcje wydruku" ends the run like a stop in "Status raportu".
+        if (!m_run->Output(doc))
+            throw TAbort();
+    };
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, &QWidget::close);
 }
@@ -195,7 +198,7 @@ void TFormReport1::GenerateReports(const TIntArr& ids)
         for (const qint32 id : ids.a)
             list.append(id);
         const bool preview = m_cbPreview->isChecked();
-        m_runFiles.clear();
+        m_run = std::make_unique<TReportRun>(preview, this);
         for (const TFixedReports::TJob& job : m_reports.Jobs(m_reportNum, list, firstDay, lastDay)) {
             m_log->Log(job.logLine);
             PrintReport(job, preview, firstDay, lastDay);

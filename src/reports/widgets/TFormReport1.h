@@ -18,6 +18,7 @@ class TFrameDateRangeSel;
 class TFrameMultiSel;
 class TFrameSmartLog;
 class TIntArr;
+class TReportRun;
 
 /// The fixed-reports window: a date range, a list of workers or products to
 /// tick, and "Uruchom raport", which prints one report per ticked worker or
@@ -77,5 +78,5 @@ private:
     TFrameSmartLog* m_log = nullptr;
     QPushButton* m_bRun = nullptr;
     QCheckBox* m_cbPreview = nullptr;
-    QSet<QString> m_runFiles; ///< the PDF files the current run has written
+    std::unique_ptr<TReportRun> m_run; ///< where the current run's reports go
 };

@@ -26,11 +26,6 @@ void toPrinterWithStatus(const TReportDocument& doc, const QString& printerName,
     ToPrinter(doc, printerName, &status);
 }
 
-QString fileTitle(const TReportDocument& doc)
-{
-    return doc.fileName.isEmpty() ? doc.jobTitle : doc.fileName;
-}
-
 /// Into the chosen PDF file, noted among the run's files once written.
 void toChosenPdf(const TReportDocument& doc, const QString& fileName, QWidget* parent, QSet<QString>* written)
 {
@@ -44,7 +39,7 @@ void toChosenPdf(const TReportDocument& doc, const QString& fileName, QWidget* p
 void printFromPreview(const TReportDocument& doc, QWidget* parent, QSet<QString>* written)
 {
     try {
-        TFormPrintOptions options(fileTitle(doc), false, parent, written);
+        TFormPrintOptions options(FileTitle(doc), false, parent, written);
         if (!options.Run())
             return;
         const TPrintChoice choice = options.Choice();
@@ -80,16 +75,13 @@ void ToPdf(const TReportDocument& doc, const QString& fileName, QWidget* parent)
     TReportRenderer::WritePdf({doc}, fileName, &status);
 }
 
-void Output(const TReportDocument& doc, bool preview, QWidget* parent, QSet<QString>* written)
+QString FileTitle(const TReportDocument& doc)
 {
-    if (!preview) {
-        toPrinterWithStatus(doc, {}, parent);
-        return;
-    }
-    TFormPrintOptions options(fileTitle(doc), true, parent, written);
-    if (!options.Run())
-        return;
-    const TPrintChoice choice = options.Choice();
+    return doc.fileName.isEmpty() ? doc.jobTitle : doc.fileName;
+}
+
+void Send(const TReportDocument& doc, const TPrintChoice& choice, QWidget* parent, QSet<QString>* written)
+{
     switch (choice.destination) {
     case TPrintChoice::Destination::Preview: {
         TFormReportPreview form(
@@ -104,6 +96,17 @@ void Output(const TReportDocument& doc, bool preview, QWidget* parent, QSet<QStr
         toPrinterWithStatus(doc, choice.printerName, parent);
         break;
     }
+}
+
+void Output(const TReportDocument& doc, bool preview, QWidget* parent, QSet<QString>* written)
+{
+    if (!preview) {
+        toPrinterWithStatus(doc, {}, parent);
+        return;
+    }
+    TFormPrintOptions options(FileTitle(doc), true, parent, written);
+    if (options.Run())
+        Send(doc, options.Choice(), parent, written);
 }
 
 } // namespace TReportOutput

@@ -2,6 +2,7 @@
 
 #include "reports/engine/TReportDocument.h"
 #include "reports/engine/TReportProgress.h"
+#include "reports/widgets/TFormPrintOptions.h"
 
 #include <QSet>
 #include <QString>
@@ -19,6 +20,13 @@ namespace TReportOutput {
 /// `written` (may be null) gathers the PDF files of one run of reports (absolute
 /// paths): a later report of the run is never written over one of them.
 void Output(const TReportDocument& doc, bool preview, QWidget* parent, QSet<QString>* written = nullptr);
+/// Where `choice` says: a preview (printing from it asks "Opcje wydruku"
+/// without the preview), the chosen printer or the chosen PDF file, the
+/// latter two with "Status raportu". TAbort when stopped there, TError on
+/// failure; a written file goes into `written` (may be null).
+void Send(const TReportDocument& doc, const TPrintChoice& choice, QWidget* parent, QSet<QString>* written);
+/// The name a report's PDF file is proposed under.
+QString FileTitle(const TReportDocument& doc);
 /// To the named printer (the default one when empty); TError when the system
 /// has no printer or printing fails. progress (may be null) hears of every
 /// page; when it stops the run the job is aborted and TAbort goes on.

@@ -7,6 +7,7 @@
 #include "ModalSteps.h"
 #include "PdfText.h"
 #include "ScriptedDialogs.h"
+#include "ShownCounter.h"
 
 #include "common/widgets/TFrameDateRangeSel.h"
 #include "common/widgets/TFrameSmartLog.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -257,20 +259,30 @@ private slots:
         QCOMPARE(printed.size(), yes ? 1 : 0);
     }
 
-    // Two products to PDF files with the real "Opcje wydruku": each report
-    // proposes a name of its own (the product's symbol), and a name the run
-    // has written already is refused, so no report of the run replaces another.
-    void pdfFilesOfARunAreNamedApartAndNeverReplaced_data()
+    // Two products to PDF files with the real "Opcje wydruku": the dialog is
+    // asked once per run, the first report goes to the file typed there and
+    // the second into the same folder under its own name (the product's
+    // symbol). A file from before the run is replaced only with the clerk's word.
+    void aRunAsksOnceAndNamesEachPdf_data()
     {
-        QTest::addColumn<bool>("keepProposed"); // else the second report is given the first one's file
-        QTest::newRow("names proposed") << true;
-        QTest::newRow("the first file again") << false;
+        QTest::addColumn<int>("existing"); // 0 none, 1 the second report's file exists and is kept, 2 replaced
+        QTest::newRow("folder empty") << 0;
+        QTest::newRow("second file exists, kept") << 1;
+        QTest::newRow("second file exists, replaced") << 2;
     }
-    void pdfFilesOfARunAreNamedApartAndNeverReplaced()
+    void aRunAsksOnceAndNamesEachPdf()
     {
-        QFETCH(bool, keepProposed);
+        QFETCH(int, existing);
         QTemporaryDir folder;
+        const QString second = folder.filePath(u"Raport wykonania produktu_KRZ_2026-06-01_2026-06-30.pdf"_s);
+        if (existing) {
+            QFile old(second);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("stary plik");
+        }
         TScriptedDialogs dialogs;
+        if (existing)
+            dialogs.answerNext(existing == 2 ? TModalResult::Ok : TModalResult::Cancel);
         TFormReport1 window(*f->dm);
         window.Run(4);
         window.SetPreview(true);
@@ -278,50 +290,78 @@ private slots:
         window.FrameDate()->setD2({2026, 6, 30});
         tick({u"Stół dębowy"_s, u"Krzesło"_s}, &window);
 
-        QStringList proposed, written;
-        int shown = 0;
-        // Types `path` as the file, as the clerk does, and presses Enter.
-        const auto chooseFile = [](QDialog* options, const QString& path) {
+        const QString first = folder.filePath(u"stół.pdf"_s);
+        QString proposed;
+        TShownCounter shown(u"FormPrintOptions"_s, 1);
+        WhenModal(u"FormPrintOptions"_s, [&](QDialog* options) {
+            proposed = QFileInfo(options->findChild<QLineEdit*>(u"eFileName"_s)->text()).fileName();
             QTest::keyClick(options->findChild<QRadioButton*>(u"rbFile"_s), Qt::Key_Space);
             auto* name = options->findChild<QLineEdit*>(u"eFileName"_s);
             name->setFocus();
             name->selectAll();
-            QTest::keyClicks(name, path);
+            TypeText(options, first);
             QTest::keyClick(name, Qt::Key_Return);
-        };
-        std::function<void(QDialog*)> answer = [&](QDialog* options) {
-            ++shown;
-            auto* name = options->findChild<QLineEdit*>(u"eFileName"_s);
-            proposed << QFileInfo(name->text()).fileName();
-            QString path = folder.filePath(proposed.last());
-            if (!keepProposed && shown == 2) {
-                // The first report's file: refused with a warning, the dialog stays.
-                chooseFile(options, written.first());
-                QVERIFY(options->isVisible());
-                path = folder.filePath(u"drugi.pdf"_s);
-            }
-            chooseFile(options, path);
             QVERIFY(!options->isVisible());
-            written << path;
-            if (shown < 2)
-                WhenModal(u"FormPrintOptions"_s, answer);
-        };
-        WhenModal(u"FormPrintOptions"_s, answer);
+        });
         window.bRunClick();
 
-        QCOMPARE(shown, 2);
-        QCOMPARE(proposed,
-            QStringList({u"Raport wykonania produktu_STD_2026-06-01_2026-06-30.pdf"_s,
-                u"Raport wykonania produktu_KRZ_2026-06-01_2026-06-30.pdf"_s}));
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(proposed, u"Raport wykonania produktu_STD_2026-06-01_2026-06-30.pdf"_s);
         QCOMPARE(dialogs.messages(),
-            keepProposed ? QStringList()
-                         : QStringList {u"Plik „Raport wykonania produktu_STD_2026-06-01_2026-06-30.pdf” zapisano "
-                                        u"już w tym przebiegu raportów. Proszę podać inną nazwę pliku."_s});
+            existing ? QStringList {u"Plik „Raport wykonania produktu_KRZ_2026-06-01_2026-06-30.pdf” już istnieje. "
+                                    u"Czy go zastąpić?"_s}
+                     : QStringList());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
-        const QString first = PdfText::Layout(written.at(0));
-        const QString second = PdfText::Layout(written.at(1));
-        QVERIFY2(first.contains(u"Stół dębowy"_s) && !first.contains(u"Krzesło"_s), qPrintable(first));
-        QVERIFY2(second.contains(u"Krzesło"_s) && !second.contains(u"Stół dębowy"_s), qPrintable(second));
+        const QString firstText = PdfText::Layout(first);
+        QVERIFY2(firstText.contains(u"Stół dębowy"_s) && !firstText.contains(u"Krzesło"_s), qPrintable(firstText));
+        if (existing == 1) {
+            QFile old(second);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("stary plik"));
+        } else {
+            const QString secondText = PdfText::Layout(second);
+            QVERIFY2(
+                secondText.contains(u"Krzesło"_s) && !secondText.contains(u"Stół dębowy"_s), qPrintable(secondText));
+        }
+    }
+
+    // "Anuluj" in "Opcje wydruku" ends the run: no report, no further dialog.
+    // A preview chosen once previews every report of the run in turn.
+    void cancelStopsTheRunAndPreviewGoesOn_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("Anuluj") << true;
+        QTest::newRow("Podgląd") << false;
+    }
+    void cancelStopsTheRunAndPreviewGoesOn()
+    {
+        QFETCH(bool, cancel);
+        TFormReport1 window(*f->dm);
+        window.Run(2);
+        window.SetPreview(true);
+        window.FrameDate()->setD1({2026, 6, 1});
+        window.FrameDate()->setD2({2026, 6, 30});
+        tick({u"Kowalski"_s, u"Łęcka"_s}, &window);
+        TShownCounter options(u"FormPrintOptions"_s, 1);
+        TShownCounter previews(u"FormReportPreview"_s, cancel ? 0 : 2);
+        int closed = 0;
+        std::function<void(QDialog*)> closePreview = [&](QDialog* preview) {
+            if (++closed < 2)
+                WhenModal(u"FormReportPreview"_s, closePreview);
+            QTest::keyClick(preview, Qt::Key_Escape);
+        };
+        WhenModal(u"FormPrintOptions"_s, [&](QDialog* dialog) {
+            QVERIFY(dialog->findChild<QRadioButton*>(u"rbPreview"_s)->isChecked());
+            if (!cancel)
+                WhenModal(u"FormReportPreview"_s, closePreview);
+            QTest::keyClick(dialog->findChild<QRadioButton*>(u"rbPreview"_s), cancel ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        window.bRunClick();
+        QCOMPARE(options.count(), 1);
+        QCOMPARE(previews.count(), cancel ? 0 : 2);
+        QCOMPARE(window.FrameSmartLog()->Lines(),
+            cancel ? QStringList({u"2026-06-01: Kowalski Jan"_s, u"Przerwano."_s})
+                   : QStringList({u"2026-06-01: Kowalski Jan"_s, u"2026-06-01: Łęcka Żaneta"_s}));
     }
 
     void escapeCloses()
