@@ -4,6 +4,8 @@
 #include "common/TNumberFormat.h"
 #include "database/TResultSet.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -129,13 +131,34 @@ QString TReportSum::Text(TSumKind kind) const
     return kind == TSumKind::Currency ? text + u" zł"_s : text;
 }
 
+QString ReportCaption(const QString& name)
+{
+    // The procedures keep these names: the printed layouts read the fields by them.
+    static const QHash<QString, QString> captions {
+        {u"Czynnosc"_s, u"Czynność"_s},
+        {u"Ilosc"_s, u"Ilość"_s},
+        {u"Wydajnosc"_s, u"Wydajność [%]"_s},
+        {u"Produktywnosc"_s, u"Produktywność [%]"_s},
+        {u"kwota"_s, u"Kwota"_s},
+        {u"CzasS"_s, u"Czas [s]"_s},
+        {u"ZNorm"_s, u"Czas oczekiwany"_s},
+        {u"ZNormS"_s, u"Czas oczekiwany [s]"_s},
+        {u"Oczekiwany"_s, u"Czas oczekiwany"_s},
+        {u"DTyg"_s, u"Dzień tygodnia"_s},
+        {u"Ord"_s, u"Suma operacji"_s},
+        {u"Operation_ID"_s, u"ID operacji"_s},
+        {u"Worker_ID"_s, u"ID pracownika"_s},
+    };
+    return captions.value(name, name);
+}
+
 QList<TReportColumn> ReportColumnsOf(const QList<TDbColumn>& columns, bool addSums)
 {
     QList<TReportColumn> result;
     result.reserve(columns.size());
     for (const TDbColumn& dbColumn : columns) {
         TReportColumn column;
-        column.view.caption = dbColumn.name;
+        column.view.caption = ReportCaption(dbColumn.name);
         column.view.kind = ExportKindOfType(dbColumn.type);
         column.view.width = int(std::min<unsigned long>(dbColumn.length, 50));
         if (addSums) {

@@ -28,6 +28,11 @@ TSumKind SumKindOf(const TDbColumn& column);
 /// "Zapłata", "Wynagrodzenie", "Dniówki", "Akord", "Razem").
 bool IsMoneyName(const QString& name);
 
+/// The caption of a result column: the plain field names the fixed reports
+/// read ("Wydajnosc", "kwota", "CzasS") said as a clerk reads them
+/// ("Wydajność [%]", "Kwota", "Czas [s]"); any other name is its own caption.
+QString ReportCaption(const QString& name);
+
 /// How the report browser shows a column: its export description (caption,
 /// kind, display format and alignment, so that the grid, the copies and the
 /// files write a cell alike) and its sums.

@@ -19,6 +19,8 @@ class TestReportResultModel : public QObject
 private slots:
     void initTestCase();
     void sumsFollowTheColumnTypes();
+    void plainFieldNamesGetCaptions_data();
+    void plainFieldNamesGetCaptions();
     void groupsShowTheirOwnSums();
     void sortingKeepsGroupsAndSums();
     void moneyGetsAFooterSumOnly();
@@ -79,6 +81,36 @@ void TestReportResultModel::sumsFollowTheColumnTypes()
     model.setResult(efficiency(), false);
     QCOMPARE(model.footerText(2), QString());
     QCOMPARE(model.data(model.index(0, 6)).toString(), u"105,88"_s);
+}
+
+// The procedures the printed reports read keep their plain field names; the
+// browser's header says them as words, the rest of a result as it is named.
+void TestReportResultModel::plainFieldNamesGetCaptions_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QStringList>("headers");
+    QTest::newRow("collective") << u"CALL Raport03('2013-05-01', '2013-06-30')"_s
+                                << QStringList {u"Pracownik"_s, u"Czas"_s, u"Czas oczekiwany"_s, u"Wydajność [%]"_s,
+                                       u"Kwota"_s, u"Czas [s]"_s, u"Czas oczekiwany [s]"_s};
+    QTest::newRow("worker's operations") << u"CALL Raport24('2013-05-01', '2013-06-30', 1)"_s
+                                         << QStringList {u"Suma operacji"_s, u"Data"_s, u"Dzień tygodnia"_s,
+                                                u"Status"_s, u"Czynność"_s, u"Czas"_s, u"Ilość"_s, u"Stawka"_s,
+                                                u"Kwota"_s, u"Uwagi"_s};
+}
+
+void TestReportResultModel::plainFieldNamesGetCaptions()
+{
+    QFETCH(QString, statement);
+    QFETCH(QStringList, headers);
+    TReportCatalog catalog(m_db->connection());
+    TReportResultModel model;
+    model.setResult(catalog.Run(statement, {}), true);
+    QStringList shown;
+    for (int c = 0; c < model.columnCount(); ++c)
+        shown << model.headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(shown, headers);
+    // The amount is still summed under its new caption.
+    QVERIFY(!model.footerText(int(headers.indexOf(u"Kwota"_s))).isEmpty());
 }
 
 void TestReportResultModel::groupsShowTheirOwnSums()
