@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "database/TDataFolder.h"
+#include "database/TStderrFilter.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 #include <vector>
 
@@ -129,8 +131,16 @@ void TEmbeddedServer::start(const QString& workDir, const QStringList& extraArgu
     for (const int number : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&stopSignals, number);
     pthread_sigmask(SIG_BLOCK, &stopSignals, &previousMask);
-    const int initResult
-        = mysql_library_init(static_cast<int>(storage.size()), argv.data(), const_cast<char**>(groups));
+    int initResult = 0;
+    {
+        // Until the program gives a folder the server's system tables, the
+        // server says they are missing; the rest of what it says goes through.
+        std::optional<TStderrFilter> quiet;
+        if (!folder->HasSystemTables())
+            quiet.emplace(QStringList {
+                QStringLiteral("mysql.plugin"), QStringLiteral("mysql.func"), QStringLiteral("mysql_upgrade")});
+        initResult = mysql_library_init(static_cast<int>(storage.size()), argv.data(), const_cast<char**>(groups));
+    }
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     if (initResult != 0) {
         folder->RemoveRecoveryLinks();

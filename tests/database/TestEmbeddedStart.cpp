@@ -104,6 +104,9 @@ void TestEmbeddedStart::firstAndLaterStart()
     const TRun second = run(dir.path());
     QVERIFY2(second.exitCode == 0, qPrintable(second.out + second.err));
     QCOMPARE(second.out.toLower(), u"ok brenviks"_qs);
+    // The system tables a new folder is given are not reported missing on the way.
+    for (const QString& err : {first.err, second.err})
+        QVERIFY2(!err.contains(u"mysql_upgrade"_qs) && !err.contains(u"mysql.plugin"_qs), qPrintable(err));
 }
 
 void TestEmbeddedStart::folderInUseByAnotherCopy()
