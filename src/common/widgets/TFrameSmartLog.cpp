@@ -5,6 +5,7 @@
 #include "common/FileDialogs.h"
 #include "common/MessageDialogs.h"
 #include "common/TClock.h"
+#include "common/widgets/MenuKeys.h"
 #include "common/widgets/ShellLook.h"
 
 #include <QMenu>
@@ -49,6 +50,7 @@ TFrameSmartLog::TFrameSmartLog(QWidget* parent)
         action->setToolTip(action->text());
         connect(action, &QAction::triggered, this, item.handler);
     }
+    AddMenuAccelerators(bar);
     layout->addWidget(bar);
 
     m = new QPlainTextEdit(this);

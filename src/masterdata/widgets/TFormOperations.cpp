@@ -1,5 +1,6 @@
 #include "masterdata/widgets/TFormOperations.h"
 
+#include "common/widgets/MenuKeys.h"
 #include "database/TDM.h"
 #include "database/TRights.h"
 #include "grid/widgets/TDataGrid.h"
@@ -159,6 +160,8 @@ void TFormOperations::buildMenu()
     });
 
     AddExportMenu(menuBar(), tvProducts, u"Brenvik S_Produkty_"_s);
+    AddMenuAccelerators(menuBar());
+    AddMenuBarKey(menuBar(), this);
 }
 
 void TFormOperations::bCopyProductClick()

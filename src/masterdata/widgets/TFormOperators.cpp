@@ -1,6 +1,7 @@
 #include "masterdata/widgets/TFormOperators.h"
 
 #include "common/MessageDialogs.h"
+#include "common/widgets/MenuKeys.h"
 #include "database/TDM.h"
 #include "grid/widgets/TDataGrid.h"
 #include "grid/widgets/TGridView.h"
@@ -37,6 +38,8 @@ TFormOperators::TFormOperators(TDM& dm, QWidget* parent)
     tvOperators->setEmptyText(u"<Brak operatorów>"_s);
     setCentralWidget(tvOperators);
     AddExportMenu(menuBar(), tvOperators, u"Brenvik S_Opertorzy_"_s);
+    AddMenuAccelerators(menuBar());
+    AddMenuBarKey(menuBar(), this);
 
     connect(tvOperators, &TDataGrid::editorOpening, this, &TFormOperators::onEditorOpening);
     connect(tvOperators, &TDataGrid::currentRowChanged, this, [this] { FEditMode = false; });

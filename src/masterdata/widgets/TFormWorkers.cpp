@@ -1,5 +1,6 @@
 #include "masterdata/widgets/TFormWorkers.h"
 
+#include "common/widgets/MenuKeys.h"
 #include "database/TDM.h"
 #include "database/TRights.h"
 #include "grid/widgets/TDataGrid.h"
@@ -44,6 +45,8 @@ TFormWorkers::TFormWorkers(TDM& dm, QWidget* parent)
     connect(bDelWorker, &QAction::triggered, this, &TFormWorkers::bDelWorkerClick);
     connect(bRenumWorkers, &QAction::triggered, this, &TFormWorkers::bRenumWorkersClick);
     AddExportMenu(menuBar(), tvWorkers, u"Brenvik S_Pracownicy_"_s);
+    AddMenuAccelerators(menuBar());
+    AddMenuBarKey(menuBar(), this);
     updateRights();
 }
 

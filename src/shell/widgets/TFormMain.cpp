@@ -5,6 +5,7 @@
 #include "common/MessageDialogs.h"
 #include "common/Progress.h"
 #include "common/TIniFile.h"
+#include "common/widgets/MenuKeys.h"
 #include "common/widgets/ShellLook.h"
 #include "database/TDM.h"
 #include "shell/TMainMenuLayout.h"
@@ -136,6 +137,8 @@ void TFormMain::buildMenu()
                 connect(action, &QAction::triggered, this, [this, window = e.window] { openWindow(window); });
         }
     }
+    AddMenuAccelerators(bar);
+    AddMenuBarKey(bar, this);
     SetAdministrationEnabled(false);
 }
 

@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "common/MessageDialogs.h"
 #include "common/Progress.h"
+#include "common/widgets/MenuKeys.h"
 #include "database/TDM.h"
 #include "database/TRights.h"
 #include "database/dataset/DuplicateRecord.h"
@@ -138,6 +139,8 @@ void TFormWork::buildMenus()
     m_bFilter = add(options, u"bFilter"_s, u"Filtr: "_s);
     m_bFilter->setCheckable(true);
     connect(m_bFilter, &QAction::triggered, this, &TFormWork::bFilterClick);
+    AddMenuAccelerators(bar);
+    AddMenuBarKey(bar, this);
     // The keyboard's way to the navigator's Append.
     auto* append = new QAction(this);
     append->setObjectName(u"bAppend"_s);
@@ -206,9 +209,10 @@ void TFormWork::FormActivate()
         const bool enabled = DM.AdditionalFieldsEnabled();
         for (const QString& field : kAdditionalFields)
             m_grid->setColumnInactive(field, !enabled);
-        m_bFilter->setText(u"Filtr: "_s + DM.mtWork->Filter());
-        m_bFilter->setStatusTip(m_bFilter->text());
-        m_bFilter->setToolTip(m_bFilter->text());
+        const QString filter = u"Filtr: "_s + DM.mtWork->Filter();
+        m_bFilter->setText(u"&"_s + QString(filter).replace(u'&', u"&&"_s));
+        m_bFilter->setStatusTip(filter);
+        m_bFilter->setToolTip(filter);
         m_bFilter->setChecked(DM.mtWork->Filtered());
         // Room for the largest ID there is (the index answers at once).
         m_grid->widenColumnFor(u"ID"_s, DM.My->Query(u"SELECT MAX(ID) FROM Work"_s).toString());

@@ -55,10 +55,10 @@ void TestFrameSmartLog::shape()
     QStringList items;
     const auto* menu = frame.findChild<QMenu*>(u"mLog"_s);
     QVERIFY(menu);
-    QCOMPARE(menu->title(), u"Log"_s);
+    QCOMPARE(menu->title().remove(u'&'), u"Log"_s);
     for (const QAction* a : menu->actions()) {
-        items.append(a->text());
-        QCOMPARE(a->toolTip(), a->text());
+        items.append(a->text().remove(u'&'));
+        QCOMPARE(a->toolTip(), a->text().remove(u'&'));
     }
     QCOMPARE(items, (QStringList {u"Zapisz do pliku"_s, u"Kopiuj do schowka"_s, u"Wyczyść"_s}));
 }

@@ -128,7 +128,7 @@ void TestFormOperations::looksAsSpecified()
     QCOMPARE(form->findChild<QSplitter*>(u"splitter"_s)->handleWidth(), 8);
     QStringList entries;
     for (QAction* action : form->menuBar()->actions().first()->menu()->actions())
-        entries << (action->isSeparator() ? u"-"_s : action->text());
+        entries << (action->isSeparator() ? u"-"_s : action->text().remove(u'&'));
     QCOMPARE(entries,
         (QStringList {u"Skopiuj zaznaczony produkt"_s, u"Usuń produkt"_s, u"-"_s, u"Usuń wszystkie operacje"_s,
             u"Wyzeruj czasy"_s, u"Ustaw stawki na:"_s}));

@@ -123,7 +123,7 @@ void TestFormOperators::looksAsSpecified()
     openWindow();
     QCOMPARE(form->windowTitle(), u"Operatorzy"_s);
     QCOMPARE(form->menuBar()->actions().size(), 1);
-    QCOMPARE(form->menuBar()->actions().first()->text(), u"Eksport"_s);
+    QCOMPARE(form->menuBar()->actions().first()->text().remove(u'&'), u"Eksport"_s);
     QCOMPARE(
         form->grid()->visibleFieldNames(), (QStringList {u"ID"_s, u"Login"_s, u"Pass"_s, u"Rights"_s, u"Active"_s}));
     const QModelIndex pass = form->grid()->model()->index(0, 2);

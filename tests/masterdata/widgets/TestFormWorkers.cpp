@@ -108,10 +108,10 @@ void TestFormWorkers::looksAsSpecified()
     QCOMPARE(form->windowTitle(), u"Pracownicy"_s);
     QStringList menus;
     for (QAction* menu : form->menuBar()->actions())
-        menus << menu->text();
+        menus << menu->text().remove(u'&');
     QCOMPARE(menus, (QStringList {u"Funkcje"_s, u"Eksport"_s}));
-    QCOMPARE(Entry(form.get(), u"bDelWorker"_s)->text(), u"Usuń pracownika"_s);
-    QCOMPARE(Entry(form.get(), u"bRenumWorkers"_s)->text(), u"Przenumeruj pracowników"_s);
+    QCOMPARE(Entry(form.get(), u"bDelWorker"_s)->text().remove(u'&'), u"Usuń pracownika"_s);
+    QCOMPARE(Entry(form.get(), u"bRenumWorkers"_s)->text().remove(u'&'), u"Przenumeruj pracowników"_s);
     QCOMPARE(Entry(form.get(), u"bExportXLS"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
     QCOMPARE(Entry(form.get(), u"bExportTXT"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
     QCOMPARE(form->grid()->visibleFieldNames(), (QStringList {u"ID"_s, u"FirstName"_s, u"LastName"_s, u"Active"_s}));

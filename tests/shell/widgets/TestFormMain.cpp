@@ -69,6 +69,7 @@ private slots:
     void menuEntries_data();
     void menuEntries();
     void menuEntriesOfMissingWindowsAreDisabled();
+    void menusOpenByAltLetterAndF10();
     void administrationFollowsRights();
     void reportEntriesPassTheirKind();
     void workEntryShowsProgressAroundTheWindow();
@@ -165,7 +166,7 @@ void TestFormMain::menuBarOrder()
     auto form = makeMain();
     QStringList captions;
     for (QAction* a : form->menuBar()->actions())
-        captions.append(a->text());
+        captions.append(a->text().remove(u'&'));
     QCOMPARE(captions,
         (QStringList {u"Akord"_s, u"Tabele"_s, u"Narzędzia"_s, u"Administracja"_s, u"Raporty"_s, u"Pomoc"_s}));
 
@@ -186,8 +187,8 @@ void TestFormMain::menuBarOrder()
     for (QAction* top : form->menuBar()->actions()) {
         QStringList entries;
         for (QAction* a : top->menu()->actions())
-            entries.append(a->isSeparator() ? separatorText() : a->text());
-        QCOMPARE(entries, expected.value(top->text()));
+            entries.append(a->isSeparator() ? separatorText() : a->text().remove(u'&'));
+        QCOMPARE(entries, expected.value(top->text().remove(u'&')));
     }
 }
 
@@ -238,7 +239,7 @@ void TestFormMain::menuEntries()
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     auto* action = form->findChild<QAction*>(name);
     QVERIFY2(action, qPrintable(name));
-    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->text().remove(u'&'), caption);
     QCOMPARE(action->shortcut(), key);
     QCOMPARE(action->toolTip(), hint);
     QMenu* owner = nullptr;
@@ -247,7 +248,7 @@ void TestFormMain::menuEntries()
             owner = top->menu();
     }
     QVERIFY(owner);
-    QCOMPARE(owner->title(), menu);
+    QCOMPARE(owner->title().remove(u'&'), menu);
     // Shortcuts work from the window itself, with every menu closed.
     QVERIFY(form->actions().contains(action));
 }
@@ -267,6 +268,51 @@ void TestFormMain::menuEntriesOfMissingWindowsAreDisabled()
             QVERIFY2(action->isEnabled() == enabled.contains(e.objectName), qPrintable(e.objectName));
         }
     }
+}
+
+// Every menu and every entry of a menu has its own Alt letter, and the keys
+// open the menus as a clerk presses them: F10 the first, Alt+R "Raporty",
+// then a letter chooses the entry.
+void TestFormMain::menusOpenByAltLetterAndF10()
+{
+    m_registry->Add(u"FormReports"_s, u"Tworzenie okna statystyk."_s,
+        [](TWindowContext&) { return std::make_unique<QWidget>(); });
+    auto form = makeMain();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const auto letterOf = [](const QAction* a) {
+        const qsizetype amp = a->text().indexOf(u'&');
+        return amp >= 0 && amp + 1 < a->text().size() ? a->text().at(amp + 1).toLower() : QChar();
+    };
+    QList<QList<QAction*>> levels {form->menuBar()->actions()};
+    for (QAction* top : form->menuBar()->actions())
+        levels.append(top->menu()->actions());
+    for (const QList<QAction*>& level : levels) {
+        QSet<QChar> letters;
+        for (const QAction* a : level) {
+            if (a->isSeparator())
+                continue;
+            const QChar letter = letterOf(a);
+            QVERIFY2(!letter.isNull() && !letters.contains(letter), qPrintable(a->text()));
+            letters.insert(letter);
+        }
+    }
+
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    QTRY_VERIFY(form->menuBar()->activeAction());
+    QCOMPARE(form->menuBar()->activeAction()->text().remove(u'&'), u"Akord"_s);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(form->menuBar(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    QMenu* reports = form->findChild<QMenu*>(u"mReports"_s);
+    QTest::keyClick(form.get(), letterOf(reports->menuAction()).toLatin1(), Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), reports);
+    // The entry's letter opens the window it names.
+    auto* stats = form->findChild<QAction*>(u"bStats"_s);
+    QSignalSpy chosen(stats, &QAction::triggered);
+    QTest::keyClick(reports, letterOf(stats).toLatin1());
+    QTRY_COMPARE(chosen.count(), 1);
 }
 
 void TestFormMain::administrationFollowsRights()

@@ -146,13 +146,13 @@ void TestFormWork::menus()
     const auto* bar = window->findChild<QMenuBar*>(u"mmWork"_s);
     QStringList found;
     for (QAction* top : bar->actions()) {
-        found.append(u"[%1]"_s.arg(top->text()));
+        found.append(u"[%1]"_s.arg(top->text().remove(u'&')));
         for (QAction* a : top->menu()->actions()) {
             if (a->isSeparator()) {
                 found.append(u"--%1"_s.arg(a->text()));
                 continue;
             }
-            found.append(u"%1|%2|%3|%4"_s.arg(a->text(), a->shortcut().toString(), a->statusTip(),
+            found.append(u"%1|%2|%3|%4"_s.arg(a->text().remove(u'&'), a->shortcut().toString(), a->statusTip(),
                 a->isCheckable() ? (a->isChecked() ? u"on"_s : u"off"_s) : QString()));
         }
     }
@@ -429,7 +429,7 @@ void TestFormWork::filterItem()
     QVERIFY(f.dm().FilterWorkIfSet());
     open();
     QAction* filter = action("bFilter");
-    QCOMPARE(filter->text(), u"Filtr: Date > \"2026-03-15\""_s);
+    QCOMPARE(filter->text().remove(u'&'), u"Filtr: Date > \"2026-03-15\""_s);
     QVERIFY(filter->isChecked());
     QCOMPARE(f.dm().mtWork->RecordCount(), 1);
     filter->trigger();
