@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr qsizetype kMaxNameLength = 255;
+constexpr const char* kFirstSize = "brenvikFirstSize";
 
 const QString kLeft = QStringLiteral("Left");
 const QString kTop = QStringLiteral("Top");
@@ -72,6 +74,11 @@ QSize designedSize(QWidget* w)
 }
 
 } // namespace
+
+void SetFirstSize(QWidget* form, const QSize& size)
+{
+    form->setProperty(kFirstSize, size);
+}
 
 void TFormStatesINI::AutoFormNames()
 {
@@ -141,12 +148,20 @@ QList<QRect> TFormStatesINI::screenAreas() const
     return areas;
 }
 
+QMargins TFormStatesINI::frameAllowance() const
+{
+    if (m_frame)
+        return *m_frame;
+    // The frame is known only once a window is shown; before that keep room
+    // for a title bar, so that it never ends above the screen's edge.
+    return QMargins(0, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+}
+
 QRect TFormStatesINI::keptOnScreen(QRect rect) const
 {
     const QList<QRect> areas = screenAreas();
-    // A window whose top-left corner or top middle lies on any screen stays
-    // where it was (its title bar can be reached there); the size only shrinks
-    // to that screen.
+    // The screen the window's title bar was on (top-left corner or top middle);
+    // else the one holding most of it.
     QRect area;
     for (const QRect& a : areas) {
         if (a.contains(rect.topLeft()) || a.contains(QPoint(rect.left() + rect.width() / 2, rect.top()))) {
@@ -154,29 +169,36 @@ QRect TFormStatesINI::keptOnScreen(QRect rect) const
             break;
         }
     }
-    const bool lost = area.isNull();
-    if (lost)
+    qint64 most = 0;
+    for (const QRect& a : areas) {
+        if (!area.isNull())
+            break;
+        const QRect common = a.intersected(rect);
+        if (!common.isEmpty() && qint64(common.width()) * common.height() > most) {
+            most = qint64(common.width()) * common.height();
+            area = a;
+        }
+    }
+    if (area.isNull()) {
+        // Off every screen: fold the position back by whole screen sizes (a
+        // window stored on a screen that is gone reappears at the same place
+        // on this one).
         area = areas.constFirst();
+        int top = rect.top();
+        while (top > area.y() + area.height())
+            top -= area.height();
+        int left = rect.left();
+        while (left > area.x() + area.width())
+            left -= area.width();
+        rect.moveTo(left, top);
+    }
 
-    if (area.height() < rect.height())
-        rect.setHeight(area.height());
-    if (area.width() < rect.width())
-        rect.setWidth(area.width());
-    if (!lost)
-        return rect;
-
-    // Off every screen: fold the position back by whole screen sizes (a window
-    // stored on a screen that is gone reappears at the same place on this one),
-    // and what still lies before the screen's edge moves to that edge.
-    int top = rect.top();
-    while (top > area.y() + area.height())
-        top -= area.height();
-    int left = rect.left();
-    while (left > area.x() + area.width())
-        left -= area.width();
-    top = std::max(top, area.y());
-    left = std::max(left, area.x());
-    rect.moveTo(left, top);
+    // Wholly on that screen, frame included, and no larger than it.
+    const QRect room = area.marginsRemoved(frameAllowance());
+    rect.setWidth(std::min(rect.width(), room.width()));
+    rect.setHeight(std::min(rect.height(), room.height()));
+    rect.moveLeft(std::clamp(rect.left(), room.left(), room.left() + room.width() - rect.width()));
+    rect.moveTop(std::clamp(rect.top(), room.top(), room.top() + room.height() - rect.height()));
     return rect;
 }
 
@@ -201,11 +223,19 @@ void TFormStatesINI::Read(const QString& fileName)
         const QSize size = designedSize(form);
 
         if (!ini.SectionExists(name)) {
-            // Centre the frame: move() places the frame, and a window shown
-            // before already knows how thick its frame is.
-            const QSize frame = size + form->frameGeometry().size() - form->geometry().size();
             const QRect area = screenAreas().constFirst();
-            form->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+            QSize first = size;
+            if (IsResizable(form)) {
+                const QSize wanted = form->property(kFirstSize).toSize();
+                if (wanted.isValid())
+                    first = wanted.expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
+                first = first.boundedTo(area.marginsRemoved(frameAllowance()).size());
+                form->resize(first);
+            }
+            // Centred on the primary screen with its frame.
+            QRect rect(QPoint(), first);
+            rect.moveCenter(area.center());
+            form->setGeometry(keptOnScreen(rect));
             continue;
         }
 

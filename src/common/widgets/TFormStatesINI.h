@@ -1,11 +1,20 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
+
+/// The size a resizable window asks for when it is opened for the first time
+/// (no stored rectangle), e.g. wide enough for every column of its table. It is
+/// given as far as the screen allows; without it the designed size is.
+void SetFirstSize(QWidget* form, const QSize& size);
 
 /// Keeps the position, size and state of the program's windows in the INI file:
 /// Read before the main loop, Write after it. One section per window, named
@@ -29,9 +38,12 @@ public:
     void AssignFormNames(const QStringList& names);
 
     /// Restores every listed window: without a section it opens centred on the
-    /// primary screen; with one it gets the stored position, the stored size too
-    /// unless its size is fixed (a dialog keeps its designed size), is brought
-    /// back onto the screen, and gets the stored state.
+    /// primary screen in its first size (SetFirstSize) or designed size, no
+    /// larger than the screen; with one it gets the stored position, the stored
+    /// size too unless its size is fixed (a dialog keeps its designed size), and
+    /// the stored state. Either way it stands wholly on one screen, title bar
+    /// included, and no larger than that screen: a rectangle stored on a larger
+    /// or another screen is moved and shrunk onto the current one.
     void Read(const QString& fileName = {});
     /// Hides every listed window and stores it, except windows that were never
     /// placed (normal state at 0,0) or never had a native window.
@@ -44,6 +56,9 @@ public:
     /// Replaces the screens' available areas (the first is the primary screen);
     /// an empty list goes back to the real screens.
     void SetScreenAreas(const QList<QRect>& areas) { m_screenAreas = areas; }
+    /// Replaces the room kept around a window for the frame that the window
+    /// manager adds (by default a title bar's height above it).
+    void SetFrameAllowance(const QMargins& margins) { m_frame = margins; }
 
     /// The window whose position the persistence keeps, or null.
     static QWidget* FindForm(const QString& name);
@@ -53,7 +68,9 @@ public:
 private:
     QList<QRect> screenAreas() const;
     QRect keptOnScreen(QRect rect) const;
+    QMargins frameAllowance() const;
     void ensureNames();
 
     QList<QRect> m_screenAreas;
+    std::optional<QMargins> m_frame;
 };

@@ -14,7 +14,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -254,6 +256,16 @@ void TDataGrid::widenColumnFor(const QString& field, const QString& text)
     const int needed = QFontMetrics(font).horizontalAdvance(text) + 12;
     if (m_view->columnWidth(column) < needed)
         setColumnWidth(field, needed);
+}
+
+int TDataGrid::fullWidth() const
+{
+    // Before the window is first shown its parts are not "visible" yet, only not hidden.
+    const int header = m_view->verticalHeader()->isHidden() ? 0 : m_view->verticalHeader()->width();
+    const int scrollBar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    const int grid = m_view->horizontalHeader()->length() + header + scrollBar + 2 * m_view->frameWidth();
+    const QMargins margins = contentsMargins() + (layout() ? layout()->contentsMargins() : QMargins());
+    return grid + margins.left() + margins.right();
 }
 
 int TDataGrid::displayWidthPixels(const TFieldDef& field) const

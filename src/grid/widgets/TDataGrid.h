@@ -60,6 +60,8 @@ public:
     /// The width a field's column gets from its display width in characters (a digit's
     /// width each, never narrower than the caption).
     int displayWidthPixels(const TFieldDef& field) const;
+    /// The grid's width that shows every visible column without scrolling.
+    int fullWidth() const;
 
     // ---- footer ----
     /// Shows a count or sum under the column (computed in SQL); the footer

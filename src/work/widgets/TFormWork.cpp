@@ -5,6 +5,7 @@
 #include "common/MessageDialogs.h"
 #include "common/Progress.h"
 #include "common/widgets/MenuKeys.h"
+#include "common/widgets/TFormStatesINI.h"
 #include "database/TDM.h"
 #include "database/TRights.h"
 #include "database/dataset/DuplicateRecord.h"
@@ -20,6 +21,8 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using CommonUtils::DuplicateRecordExcept;
@@ -67,6 +70,8 @@ TFormWork::TFormWork(TDM& dm, QWidget* parent)
     connect(m_grid, &TDataGrid::editorOpening, this, [this] { setEditMode(true); });
     connect(m_grid, &TDataGrid::currentRowChanged, this, [this] { setEditMode(false); });
 
+    // A first opening shows every column where the screen is wide enough.
+    SetFirstSize(this, QSize(std::max(width(), m_grid->fullWidth()), 600));
     buildMenus();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -71,6 +71,8 @@ private slots:
     void missingKeysKeepCurrentValues();
     void keptOnScreen_data();
     void keptOnScreen();
+    void firstSizeFitsTheScreen_data();
+    void firstSizeFitsTheScreen();
     void taggedWindowIsLeftAlone();
 
     void writeFormat();
@@ -256,17 +258,25 @@ void TestFormStatesINI::keptOnScreen_data()
     QTest::addColumn<QRect>("restored");
     const QList<QRect> one {kScreen};
     const QList<QRect> two {kScreen, QRect(1920, 0, 2560, 1440)};
+    const QList<QRect> small {QRect(0, 0, 1366, 768)};
+    // A title bar of 30 px is kept above every window.
     QTest::newRow("on screen") << one << QRect(100, 100, 800, 600) << QRect(100, 100, 800, 600);
     QTest::newRow("top 2500 on 1080") << one << QRect(100, 2500, 800, 600) << QRect(100, 340, 800, 600);
     QTest::newRow("left 4000 on 1920") << one << QRect(4000, 100, 800, 600) << QRect(160, 100, 800, 600);
-    QTest::newRow("taller than the screen") << one << QRect(0, 0, 800, 1500) << QRect(0, 0, 800, 1080);
-    QTest::newRow("wider and off") << one << QRect(2000, 10, 3000, 600) << QRect(80, 10, 1920, 600);
-    QTest::newRow("above and left of the screen") << one << QRect(-5000, -700, 800, 600) << QRect(0, 0, 800, 600);
-    QTest::newRow("partly off, top middle on") << one << QRect(-300, 100, 800, 600) << QRect(-300, 100, 800, 600);
-    QTest::newRow("on the second screen") << two << QRect(2500, 800, 1800, 1300) << QRect(2500, 800, 1800, 1300);
-    QTest::newRow("second screen gone") << one << QRect(2500, 800, 1800, 1300) << QRect(580, 800, 1800, 1080);
+    QTest::newRow("taller than the screen") << one << QRect(0, 0, 800, 1500) << QRect(0, 30, 800, 1050);
+    QTest::newRow("wider and off") << one << QRect(2000, 10, 3000, 600) << QRect(0, 30, 1920, 600);
+    QTest::newRow("above and left of the screen") << one << QRect(-5000, -700, 800, 600) << QRect(0, 30, 800, 600);
+    QTest::newRow("partly off to the left") << one << QRect(-300, 100, 800, 600) << QRect(0, 100, 800, 600);
+    QTest::newRow("title bar above the screen") << one << QRect(100, 10, 800, 600) << QRect(100, 30, 800, 600);
+    QTest::newRow("on the second screen") << two << QRect(2500, 200, 1800, 1200) << QRect(2500, 200, 1800, 1200);
+    QTest::newRow("below the second screen's edge")
+        << two << QRect(2500, 800, 1800, 1300) << QRect(2500, 140, 1800, 1300);
+    QTest::newRow("second screen gone") << one << QRect(2500, 800, 1800, 1300) << QRect(120, 30, 1800, 1050);
     QTest::newRow("primary with a panel")
         << QList<QRect> {QRect(0, 40, 1920, 1040)} << QRect(10, 1200, 800, 600) << QRect(10, 160, 800, 600);
+    // Stored on 1920x1080, restored on a laptop: wholly visible, not 66x68 px of it.
+    QTest::newRow("corner of a smaller screen") << small << QRect(1300, 700, 376, 373) << QRect(990, 395, 376, 373);
+    QTest::newRow("larger than a smaller screen") << small << QRect(100, 100, 1600, 900) << QRect(0, 30, 1366, 738);
 }
 
 void TestFormStatesINI::keptOnScreen()
@@ -279,8 +289,35 @@ void TestFormStatesINI::keptOnScreen()
     main->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     TFormStatesINI states;
     states.SetScreenAreas(screens);
+    states.SetFrameAllowance(QMargins(0, 30, 0, 0));
     states.Read(m_file);
     QCOMPARE(main->geometry(), restored);
+}
+
+// A window opened for the first time asks for room (a register wide enough
+// for all its columns) and gets what the screen has, centred.
+void TestFormStatesINI::firstSizeFitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QRect>("opened");
+    QTest::newRow("room on 1920x1080") << kScreen << QSize(1500, 900) << QRect(210, 90, 1500, 900);
+    QTest::newRow("1366x768 too small") << QRect(0, 0, 1366, 768) << QSize(1500, 900) << QRect(0, 30, 1366, 738);
+    QTest::newRow("no first size: designed") << QRect(0, 0, 1366, 768) << QSize() << QRect(333, 219, 700, 330);
+}
+void TestFormStatesINI::firstSizeFitsTheScreen()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QSize, wanted);
+    QFETCH(QRect, opened);
+    auto work = makeWindow(u"FormWork"_s, {700, 330});
+    if (wanted.isValid())
+        SetFirstSize(work.get(), wanted);
+    TFormStatesINI states;
+    states.SetScreenAreas({screen});
+    states.SetFrameAllowance(QMargins(0, 30, 0, 0));
+    states.Read(m_file);
+    QCOMPARE(work->geometry(), opened);
 }
 
 void TestFormStatesINI::taggedWindowIsLeftAlone()

@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "WorkWindowFixture.h"
 
+#include "common/widgets/TFormStatesINI.h"
 #include "database/TRights.h"
 #include "grid/TDataSetModel.h"
 #include "grid/widgets/TDataGrid.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWidgetAction>
 #include <QtTest>
 
@@ -38,6 +41,8 @@ private slots:
     void cleanup();
     void shape();
     void menus();
+    void firstOpeningShowsEveryColumn_data();
+    void firstOpeningShowsEveryColumn();
     void runWarnsWithoutBaseData_data();
     void runWarnsWithoutBaseData();
     void clerkTypesAnEntry();
@@ -102,6 +107,36 @@ void TestFormWork::open()
     window->Run();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     grid()->view()->setFocus();
+}
+
+// Opened for the first time on a screen wide enough, the register shows every
+// column without scrolling; on a laptop it takes the screen's width.
+void TestFormWork::firstOpeningShowsEveryColumn_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<bool>("allShown");
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << true;
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << false;
+}
+void TestFormWork::firstOpeningShowsEveryColumn()
+{
+    QFETCH(QRect, screen);
+    QFETCH(bool, allShown);
+    window = std::make_unique<TFormWork>(f.dm());
+    TFormStatesINI states;
+    states.SetScreenAreas({screen});
+    states.SetFrameAllowance(QMargins(0, 30, 0, 0));
+    states.AssignFormNames({u"FormWork"_s});
+    QTemporaryDir dir;
+    states.Read(dir.filePath(u"brenviks.ini"_s));
+    window->Run();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (allShown) {
+        QTRY_COMPARE(grid()->view()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(window->width() < screen.width());
+    } else {
+        QCOMPARE(window->width(), screen.width());
+    }
 }
 
 QModelIndex TestFormWork::cell(int row, const QString& field) const
