@@ -11,6 +11,7 @@ packages=(
     libreoffice-calc-nogui
     fonts-dejavu-core
     locales qt6-translations-l10n
+    dpkg-dev lintian desktop-file-utils adduser
 )
 
 missing=()

@@ -32,13 +32,23 @@ QString TAppDefaults::value(const QString& key) const
 
 QString TAppDefaults::passwordKeyText() const
 {
-    if (!QFileInfo(fileName()).isFile())
-        throw TError(QStringLiteral("Brak pliku ustawień instalacji %1.").arg(QDir::toNativeSeparators(fileName())),
+    // An installed program finds the file through a link beside itself; the
+    // messages name the file the administrator edits.
+    const QFileInfo file(fileName());
+    const QString shown = QDir::toNativeSeparators(file.isSymLink() ? file.symLinkTarget() : fileName());
+    if (!file.isFile())
+        throw TError(QStringLiteral("Brak pliku ustawień instalacji %1.").arg(shown),
             QStringLiteral("Plik (konto serwera bazy danych i klucz haseł) jest częścią instalacji programu; proszę "
                            "go odtworzyć."));
+    if (!file.isReadable())
+        throw TError(QStringLiteral("Brak dostępu do pliku ustawień instalacji %1.").arg(shown),
+            QStringLiteral("Plik (konto serwera bazy danych i klucz haseł) czytają tylko członkowie grupy „%1”. "
+                           "Administrator dodaje do niej użytkownika poleceniem: adduser %2 %1; zmiana działa od "
+                           "następnego zalogowania.")
+                .arg(file.group(), qEnvironmentVariable("USER", QStringLiteral("UŻYTKOWNIK"))));
     const QString key = value(QStringLiteral("keytext"));
     if (key.isEmpty())
-        throw TError(QStringLiteral("Brak klucza haseł w pliku ustawień %1.").arg(QDir::toNativeSeparators(fileName())),
+        throw TError(QStringLiteral("Brak klucza haseł w pliku ustawień %1.").arg(shown),
             QStringLiteral("Plik jest częścią instalacji programu; proszę go odtworzyć."));
     return key;
 }
