@@ -6,6 +6,8 @@
 #include "database/TAppDefaults.h"
 #include "database/TDataFolder.h"
 #include "database/TDatabaseSetup.h"
+#include "database/TDbError.h"
+#include "database/TDbErrorText.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TFreshScript.h"
 #include "database/TInnoDbCheckpoint.h"
@@ -90,6 +92,11 @@ void TDM::openDatabase(const TOptions& options)
             options.log(QStringLiteral("Łączenie z serwerem bazy danych"));
         try {
             My = std::make_unique<TMyHelper>(mc, IniFileName);
+        } catch (const TDbError& e) {
+            const TConnectionSettings tried = mc.settings();
+            throw TError(
+                TDbErrorText::ConnectFailure(e.code(), e.message(), tried.host, tried.port, tried.user, tried.database),
+                ServerSettingsText(ini) + (e.footer().isEmpty() ? QString() : u'\n' + e.footer()));
         } catch (const TError& e) {
             // Say where the settings are; the password never shows.
             throw TError(QStringLiteral("Brak połączenia z serwerem bazy danych: %1").arg(e.message()),

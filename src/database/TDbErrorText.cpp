@@ -48,6 +48,40 @@ QString TDbErrorText::Polish(unsigned int code, const QString& serverMessage, co
     return serverMessage;
 }
 
+QString TDbErrorText::ConnectFailure(unsigned int code, const QString& serverMessage, const QString& host,
+    unsigned int port, const QString& user, const QString& database)
+{
+    // The client library's and the server's codes (errmsg.h, mysqld_error.h).
+    constexpr unsigned int kDbAccessDenied = 1044;
+    constexpr unsigned int kAccessDenied = 1045;
+    constexpr unsigned int kBadDatabase = 1049;
+    constexpr unsigned int kConnectionError = 2002;
+    constexpr unsigned int kConnHostError = 2003;
+    constexpr unsigned int kUnknownHost = 2005;
+    switch (code) {
+    case kConnectionError:
+    case kConnHostError:
+        return QStringLiteral("Brak połączenia z serwerem bazy danych: serwer %1 nie odpowiada na porcie %2 "
+                              "(serwer nie działa, ma inny port albo port zamyka zapora).")
+            .arg(host)
+            .arg(port);
+    case kUnknownHost:
+        return QStringLiteral("Brak połączenia z serwerem bazy danych: nie znaleziono komputera o nazwie „%1”.")
+            .arg(host);
+    case kAccessDenied:
+        return QStringLiteral("Serwer bazy danych %1 odrzucił logowanie użytkownika „%2”: błędne hasło "
+                              "albo serwer nie zna tego konta (z tego komputera).")
+            .arg(host, user);
+    case kDbAccessDenied:
+        return QStringLiteral("Użytkownik „%1” nie ma dostępu do bazy danych „%2” na serwerze %3.")
+            .arg(user, database, host);
+    case kBadDatabase:
+        return QStringLiteral("Serwer bazy danych %1 działa, ale nie ma na nim bazy danych „%2”.").arg(host, database);
+    default:
+        return QStringLiteral("Brak połączenia z serwerem bazy danych: %1").arg(serverMessage);
+    }
+}
+
 bool TDbErrorText::IsRefusal(unsigned int code)
 {
     return code == kSignal;

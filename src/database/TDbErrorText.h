@@ -10,6 +10,13 @@ class TMyConnection;
 namespace TDbErrorText {
 
 QString Polish(unsigned int code, const QString& serverMessage, const TMyConnection& connection);
+/// Why a connection to a MariaDB server failed, said for the one who set it up:
+/// a server that does not answer on its port, a host name nobody knows, an
+/// account or password refused, a database missing on a server that answered.
+/// Other failures keep the server's own words.
+QString ConnectFailure(unsigned int code, const QString& serverMessage, const QString& host, unsigned int port,
+    const QString& user, const QString& database);
+
 /// True for the server's ways of saying that its disk is full.
 bool IsDiskFull(unsigned int code, const QString& serverMessage);
 

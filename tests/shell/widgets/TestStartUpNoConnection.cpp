@@ -20,6 +20,9 @@ class TestStartUpNoConnection : public QObject
 private slots:
     void unreadableServerSettingIsReported();
     void errorIsShownAndTheRunEnds();
+    void eachFailureIsSaidApart_data();
+    void eachFailureIsSaidApart();
+    void cleanupTestCase();
 
 private:
     static TStartUp::TOptions options(const QString& folder, QStringList& lines, bool& loginShown);
@@ -97,6 +100,69 @@ void TestStartUpNoConnection::errorIsShownAndTheRunEnds()
     QCOMPARE(lines.constLast(), u"Zamykanie programu."_s);
     QVERIFY(!lines.contains(u"Tworzenie formularza głównego."_s));
     QVERIFY(!TIniFile(ini).SectionExists(u"FormMain"_s));
+}
+
+// A port where nothing listens, a host nobody knows, a wrong password and a
+// database missing on a server that answers: four causes, four messages, the
+// last one not called "no connection" (the server did answer).
+void TestStartUpNoConnection::eachFailureIsSaidApart_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("wrongPassword");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("message");
+    const QStringList server = qEnvironmentVariable("BRENVIK_TEST_SERVER").split(u':');
+    const QString host = server.value(0, u"127.0.0.1"_s);
+    const int port = server.value(1, u"3306"_s).toInt();
+    const QString user = server.value(2);
+    QTest::newRow("closed port") << u"127.0.0.1"_s << 9 << false << u"brenviks"_s
+                                 << u"Brak połączenia z serwerem bazy danych: serwer 127.0.0.1 nie odpowiada na "
+                                    u"porcie 9 (serwer nie działa, ma inny port albo port zamyka zapora)."_s;
+    QTest::newRow("unknown host") << u"nieznany-serwer.invalid"_s << port << false << u"brenviks"_s
+                                  << u"Brak połączenia z serwerem bazy danych: nie znaleziono komputera o nazwie "
+                                     u"„nieznany-serwer.invalid”."_s;
+    QTest::newRow("wrong password") << host << port << true << u"brenviks"_s
+                                    << u"Serwer bazy danych %1 odrzucił logowanie użytkownika „%2”: błędne hasło "
+                                       u"albo serwer nie zna tego konta (z tego komputera)."_s.arg(host, user);
+    QTest::newRow("missing database")
+        << host << port << false << u"brak_takiej_bazy"_s
+        << u"Serwer bazy danych %1 działa, ale nie ma na nim bazy danych „brak_takiej_bazy”."_s.arg(host);
+}
+
+void TestStartUpNoConnection::eachFailureIsSaidApart()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(bool, wrongPassword);
+    QFETCH(QString, base);
+    QFETCH(QString, message);
+    const QStringList server = qEnvironmentVariable("BRENVIK_TEST_SERVER").split(u':');
+    if (server.size() < 4)
+        QFAIL("BRENVIK_TEST_SERVER=host:port:user:password names the test run's MariaDB server");
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"B"_s));
+    const QString ini = dir.filePath(u"B/brenviks.ini"_s);
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(u"[connect]\r\nserver=1\r\nhost=%1\r\nport=%2\r\nbase=%3\r\nuser=%4\r\npass=%5\r\n"_s.arg(host)
+                   .arg(port)
+                   .arg(base, server.at(2), wrongPassword ? u"zle-haslo"_s : server.mid(3).join(u':'))
+                   .toUtf8());
+    file.close();
+
+    TScriptedDialogs dialogs;
+    QStringList lines;
+    bool loginShown = false;
+    QCOMPARE(TStartUp(options(dir.path(), lines, loginShown)).Run(), 1);
+    QVERIFY(!loginShown);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().message, message);
+    QVERIFY2(dialogs.last().footer.contains(QDir::toNativeSeparators(ini)), qPrintable(dialogs.last().footer));
+}
+
+void TestStartUpNoConnection::cleanupTestCase()
+{
     TEmbeddedServer::stop();
 }
 
