@@ -18,7 +18,7 @@ start)
     for _ in $(seq 1 60); do
         if mariadb --no-defaults --socket="$dir/mysqld.sock" -uroot -e "SELECT 1" >/dev/null 2>&1; then
             mariadb --no-defaults --socket="$dir/mysqld.sock" -uroot -e \
-                "CREATE USER 'brenviks_test'@'127.0.0.1' IDENTIFIED BY 'test-pass'; GRANT ALL ON *.* TO 'brenviks_test'@'127.0.0.1';"
+                "CREATE USER 'brenviks_test'@'127.0.0.1' IDENTIFIED BY 'test-pass'; GRANT ALL ON *.* TO 'brenviks_test'@'127.0.0.1' WITH GRANT OPTION;"
             echo "127.0.0.1:$port:brenviks_test:test-pass"
             exit 0
         fi

@@ -11,6 +11,7 @@
 #include "database/TEmbeddedServer.h"
 #include "database/TFreshScript.h"
 #include "database/TInnoDbCheckpoint.h"
+#include "database/TServerSetup.h"
 #include "database/rules/TMasterDataRules.h"
 #include "database/rules/TWorkRules.h"
 
@@ -25,6 +26,8 @@ namespace {
 const QString kMain = QStringLiteral("Main");
 const QString kLastLogin = QStringLiteral("LastLogin");
 const QString kConnect = QStringLiteral("connect");
+// The server's "Unknown database" (mysqld_error.h).
+constexpr unsigned int kBadDatabase = 1049;
 
 } // namespace
 
@@ -94,6 +97,7 @@ void TDM::openDatabase(const TOptions& options)
             My = std::make_unique<TMyHelper>(mc, IniFileName);
         } catch (const TDbError& e) {
             const TConnectionSettings tried = mc.settings();
+            MissingServerDatabase = e.code() == kBadDatabase;
             throw TError(
                 TDbErrorText::ConnectFailure(e.code(), e.message(), tried.host, tried.port, tried.user, tried.database),
                 ServerSettingsText(ini) + (e.footer().isEmpty() ? QString() : u'\n' + e.footer()));
@@ -145,6 +149,28 @@ void TDM::openDatabase(const TOptions& options)
     TDatabaseSetup::ensureDatabase(mc, settings.database, options.log); // selects the database
     My = std::make_unique<TMyHelper>(mc, IniFileName);
     ErrorConnection = My->ErrorConnection;
+}
+
+void TDM::CreateServerDatabase(const TLogFN& log)
+{
+    if (!MissingServerDatabase)
+        throw TError(QStringLiteral("Baza danych na serwerze już istnieje."));
+    // The settings of the last attempt: server, account and the database's name.
+    const TConnectionSettings settings = mc.settings();
+    TConnectionSettings serverOnly = settings;
+    serverOnly.database.clear();
+    mc.close();
+    mc.setSettings(serverOnly);
+    mc.open();
+    TServerSetup::CreateDatabase(mc, settings.database, log);
+    mc.close();
+    mc.setSettings(settings);
+    My = std::make_unique<TMyHelper>(mc, IniFileName);
+    ErrorConnection = My->ErrorConnection;
+    ConnectionError.clear();
+    ConnectionErrorFooter.clear();
+    MissingServerDatabase = false;
+    Terminate = ErrorConnection;
 }
 
 bool TDM::UsesServer(const TIniFile& ini)

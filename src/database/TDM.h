@@ -67,6 +67,14 @@ public:
     QString ConnectionErrorFooter;
     /// Start-up stops when this is set (no connection, or the fresh script ran).
     bool Terminate = false;
+    /// The MariaDB server answered but has no database of the name the
+    /// settings give: CreateServerDatabase can make it.
+    bool MissingServerDatabase = false;
+
+    /// Creates the program's database on the server that lacks it (see
+    /// TServerSetup) and opens it: the connection is then as after a good
+    /// start, with no operator yet. TError with the reason otherwise.
+    void CreateServerDatabase(const TLogFN& log = {});
 
     // ---- the shared datasets, in creation order (the order ReconnectTables opens them) ----
     std::unique_ptr<TDataSet> mtParam;

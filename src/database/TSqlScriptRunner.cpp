@@ -2,6 +2,7 @@
 
 #include "common/Cp1250.h"
 #include "common/Errors.h"
+#include "database/TDbError.h"
 #include "database/TMyConnection.h"
 #include "database/TSqlText.h"
 
@@ -46,11 +47,14 @@ int TSqlScriptRunner::run(const QString& script)
             QString shown = statement.text.simplified();
             if (shown.size() > 200)
                 shown = shown.left(200) + QStringLiteral("…");
-            throw TError(QStringLiteral("Błąd w instrukcji nr %1 skryptu (wiersz %2): %3")
-                             .arg(i + 1)
-                             .arg(statement.line)
-                             .arg(e.message()),
-                shown);
+            const QString message = QStringLiteral("Błąd w instrukcji nr %1 skryptu (wiersz %2): %3")
+                                        .arg(i + 1)
+                                        .arg(statement.line)
+                                        .arg(e.message());
+            // The server's code goes on: callers tell a missing right from a fault by it.
+            if (const auto* db = dynamic_cast<const TDbError*>(&e))
+                throw TDbError(message, db->code(), db->sqlState(), shown);
+            throw TError(message, shown);
         }
     }
     return count;

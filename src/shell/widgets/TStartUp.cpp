@@ -72,9 +72,27 @@ int TStartUp::Run()
     log(u"Łączenie z bazą danych."_s);
     QCoreApplication::setApplicationName(u"Brenvik S"_s);
     auto dm = std::make_unique<TDM>(TDM::TOptions {m_options.programFile, m_options.workDir, log});
+    // A server that answers without the program's database: made here on the
+    // user's word (No by default: it changes the server), else the run ends.
+    bool declined = false;
+    if (dm->MissingServerDatabase) {
+        declined = !TaskAskYesNo(dm->ConnectionError,
+            u"Czy utworzyć ją teraz? Program założy w niej swoje tabele, procedury i raporty, a potem poprosi o "
+            u"konto pierwszego administratora. Potrzebne jest konto serwera z prawem zakładania bazy.\n\n"_s
+                + dm->ConnectionErrorFooter,
+            1);
+        if (!declined) {
+            try {
+                dm->CreateServerDatabase(log);
+            } catch (const TError& e) {
+                dm->ConnectionError = e.message();
+                dm->ConnectionErrorFooter = e.footer();
+            }
+        }
+    }
     bool terminate = dm->Terminate;
     int exitCode = dm->ErrorConnection ? 1 : 0;
-    if (dm->ErrorConnection && !dm->ConnectionError.isEmpty())
+    if (dm->ErrorConnection && !dm->ConnectionError.isEmpty() && !declined)
         ShowError(dm->ConnectionError, dm->ConnectionErrorFooter);
 
     // The command channel: a backup started from the command line (the

@@ -1,11 +1,16 @@
 #include "ScriptedDialogs.h"
 #include "common/TIniFile.h"
+#include "database/TDM.h"
 #include "database/TEmbeddedServer.h"
+#include "database/TMyConnection.h"
+#include "database/TMyHelper.h"
+#include "database/TResultSet.h"
 #include "shell/widgets/TStartUp.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,10 +27,16 @@ private slots:
     void errorIsShownAndTheRunEnds();
     void eachFailureIsSaidApart_data();
     void eachFailureIsSaidApart();
+    void missingServerDatabaseIsMadeOnYes_data();
+    void missingServerDatabaseIsMadeOnYes();
     void cleanupTestCase();
 
 private:
     static TStartUp::TOptions options(const QString& folder, QStringList& lines, bool& loginShown);
+    /// The test run's server as BRENVIK_TEST_SERVER names it (host:port:user:password).
+    static TConnectionSettings testServer();
+    /// A program folder whose INI file points at the server with these settings.
+    static QString folderFor(const QTemporaryDir& dir, const TConnectionSettings& s);
 };
 
 TStartUp::TOptions TestStartUpNoConnection::options(const QString& folder, QStringList& lines, bool& loginShown)
@@ -41,6 +52,32 @@ TStartUp::TOptions TestStartUpNoConnection::options(const QString& folder, QStri
     };
     o.exec = [](TWindowRegistry&) { return 0; };
     return o;
+}
+
+TConnectionSettings TestStartUpNoConnection::testServer()
+{
+    const QStringList server = qEnvironmentVariable("BRENVIK_TEST_SERVER").split(u':');
+    TConnectionSettings s;
+    s.kind = TConnectionSettings::Kind::Server;
+    s.host = server.value(0);
+    s.port = server.value(1).toUInt();
+    s.user = server.value(2);
+    s.password = server.mid(3).join(u':');
+    return s;
+}
+
+QString TestStartUpNoConnection::folderFor(const QTemporaryDir& dir, const TConnectionSettings& s)
+{
+    if (!QDir(dir.path()).mkpath(u"B"_s))
+        return {};
+    QFile file(dir.filePath(u"B/brenviks.ini"_s));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(u"[connect]\r\nserver=1\r\nhost=%1\r\nport=%2\r\nbase=%3\r\nuser=%4\r\npass=%5\r\n"_s.arg(s.host)
+                   .arg(s.port)
+                   .arg(s.database, s.user, s.password)
+                   .toUtf8());
+    return dir.path();
 }
 
 void TestStartUpNoConnection::unreadableServerSettingIsReported()
@@ -137,28 +174,112 @@ void TestStartUpNoConnection::eachFailureIsSaidApart()
     QFETCH(bool, wrongPassword);
     QFETCH(QString, base);
     QFETCH(QString, message);
-    const QStringList server = qEnvironmentVariable("BRENVIK_TEST_SERVER").split(u':');
-    if (server.size() < 4)
+    TConnectionSettings s = testServer();
+    if (s.host.isEmpty())
         QFAIL("BRENVIK_TEST_SERVER=host:port:user:password names the test run's MariaDB server");
+    s.host = host;
+    s.port = unsigned(port);
+    s.database = base;
+    if (wrongPassword)
+        s.password = u"zle-haslo"_s;
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath(u"B"_s));
-    const QString ini = dir.filePath(u"B/brenviks.ini"_s);
-    QFile file(ini);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(u"[connect]\r\nserver=1\r\nhost=%1\r\nport=%2\r\nbase=%3\r\nuser=%4\r\npass=%5\r\n"_s.arg(host)
-                   .arg(port)
-                   .arg(base, server.at(2), wrongPassword ? u"zle-haslo"_s : server.mid(3).join(u':'))
-                   .toUtf8());
-    file.close();
+    QVERIFY(!folderFor(dir, s).isEmpty());
 
     TScriptedDialogs dialogs;
+    // A missing database is a question (make it now?); "Nie" ends the run with nothing made.
+    if (base == u"brak_takiej_bazy"_s)
+        dialogs.answerNext(TModalResult::No);
     QStringList lines;
     bool loginShown = false;
     QCOMPARE(TStartUp(options(dir.path(), lines, loginShown)).Run(), 1);
     QVERIFY(!loginShown);
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.last().message, message);
-    QVERIFY2(dialogs.last().footer.contains(QDir::toNativeSeparators(ini)), qPrintable(dialogs.last().footer));
+    QVERIFY2(dialogs.last().footer.contains(QDir::toNativeSeparators(dir.filePath(u"B/brenviks.ini"_s)))
+            || dialogs.last().content.contains(QDir::toNativeSeparators(dir.filePath(u"B/brenviks.ini"_s))),
+        qPrintable(dialogs.last().footer + dialogs.last().content));
+}
+
+// "Tak" to the question makes the program's database on the server and the
+// start goes on to the login (the first administrator); an account without the
+// rights is told which ones are enough, and the server keeps no database.
+void TestStartUpNoConnection::missingServerDatabaseIsMadeOnYes_data()
+{
+    QTest::addColumn<bool>("rights");
+    QTest::newRow("account with the rights") << true;
+    QTest::newRow("account without them") << false;
+}
+
+void TestStartUpNoConnection::missingServerDatabaseIsMadeOnYes()
+{
+    QFETCH(bool, rights);
+    const TConnectionSettings admin = testServer();
+    if (admin.host.isEmpty())
+        QFAIL("BRENVIK_TEST_SERVER=host:port:user:password names the test run's MariaDB server");
+    TMyConnection server;
+    server.setSettings(admin);
+    server.open();
+    const QString base = u"brenviks_nowa_%1"_s.arg(QCoreApplication::applicationPid());
+    const QString limited = u"brenviks_bez_praw"_s;
+    const auto cleanUp = [&] {
+        server.execute(u"DROP DATABASE IF EXISTS `%1`"_s.arg(base));
+        server.execute(u"DROP USER IF EXISTS '%1'@'%2'"_s.arg(limited, admin.host));
+    };
+    cleanUp();
+    const auto guard = qScopeGuard(cleanUp);
+    TConnectionSettings account = admin;
+    account.database = base;
+    if (!rights) {
+        // Rights on the database's tables, none for its routines: the server
+        // answers "no such database", and the set-up stops at the first routine.
+        server.execute(u"CREATE USER '%1'@'%2' IDENTIFIED BY 'haslo-9'"_s.arg(limited, admin.host));
+        server.execute(u"GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER ON `%1`.* TO '%2'@'%3'"_s.arg(
+            base, limited, admin.host));
+        account.user = limited;
+        account.password = u"haslo-9"_s;
+    }
+    QTemporaryDir dir;
+    QVERIFY(!folderFor(dir, account).isEmpty());
+
+    TScriptedDialogs dialogs;
+    dialogs.answerNext(TModalResult::Yes);
+    QStringList lines;
+    bool loginShown = false;
+    TStartUp::TOptions o = options(dir.path(), lines, loginShown);
+    // The new database has no operator: the login makes the first one, as the
+    // first-administrator window does.
+    o.login = [&loginShown](TDM& dm, QWidget*) -> qlonglong {
+        loginShown = true;
+        return qlonglong(dm.My
+                             ->Exec(u"INSERT INTO Operator (Login, Pass, Rights, Active) "
+                                    u"VALUES ('kierownik', '', 'A', 1)"_s)
+                             .insertId);
+    };
+    const int code = TStartUp(o).Run();
+    QVERIFY(!dialogs.isEmpty());
+    QCOMPARE(dialogs.at(0).message,
+        u"Serwer bazy danych %1 działa, ale nie ma na nim bazy danych „%2”."_s.arg(admin.host, base));
+    const TExecResult found = server.execute(
+        u"SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = '%1' AND ROUTINE_NAME = 'Raport03'"_s
+            .arg(base));
+    if (rights) {
+        QVERIFY2(code == 0, qPrintable(dialogs.messages().join(u'\n') + u'\n' + dialogs.last().footer));
+        QVERIFY(loginShown);
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(found.first().value(0, 0).toInt(), 1);
+        QCOMPARE(server.execute(u"SELECT COUNT(*) FROM `%1`.Work"_s.arg(base)).first().value(0, 0).toInt(), 0);
+    } else {
+        QCOMPARE(code, 1);
+        QVERIFY(!loginShown);
+        QCOMPARE(dialogs.count(), 2);
+        QVERIFY2(dialogs.last().message.startsWith(
+                     u"Konto „%1” nie ma na serwerze uprawnień potrzebnych do utworzenia bazy danych"_s.arg(limited)),
+            qPrintable(dialogs.last().message));
+        QVERIFY2(dialogs.last().footer.contains(u"GRANT SELECT, INSERT, UPDATE, DELETE, CREATE"_s),
+            qPrintable(dialogs.last().footer));
+        QCOMPARE(found.first().value(0, 0).toInt(), 0);
+        QVERIFY(server.execute(u"SHOW DATABASES LIKE '%1'"_s.arg(base)).first().isEmpty());
+    }
 }
 
 void TestStartUpNoConnection::cleanupTestCase()
