@@ -3,6 +3,7 @@
 #include "common/TQuitSignals.h"
 #include "database/TEmbeddedServer.h"
 #include "shell/TBackupCommand.h"
+#include "shell/TMoveToServerCommand.h"
 #include "shell/TReportCommand.h"
 #include "shell/TWorkFolder.h"
 #include "shell/widgets/LoginAtStartUp.h"
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
 {
     // Commands that run without a window (and without a display) come first.
     if (const auto code = RunBackupCommand(argc, argv))
+        return *code;
+    if (const auto code = RunMoveToServerCommand(argc, argv))
         return *code;
     // Commands that run without the main window, before any window system starts.
     if (argc > 1 && qstrcmp(argv[1], "report") == 0)

@@ -8,71 +8,22 @@
 #include "database/TDM.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TLongStatements.h"
+#include "shell/TCommandLine.h"
 #include "shell/TWorkFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
-#include <memory>
-
-#ifdef Q_OS_UNIX
-#include <termios.h>
-#include <unistd.h>
-#endif
-
 using namespace Qt::StringLiterals;
+
+using TCommandLine::AskPassword;
+using TCommandLine::Err;
+using TCommandLine::Progress;
 
 namespace {
 
 const char* PasswordVariable = "BRENVIK_BACKUP_PASSWORD";
-
-void Err(const QString& line)
-{
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
-
-// Every tenth percent is enough for a log of the scheduler.
-TBackupProgressFN Progress(const QString& what, const std::function<void(const QString&)>& out)
-{
-    auto last = std::make_shared<int>(-1);
-    return [what, out, last](int percent) {
-        if (percent / 10 != *last / 10 || (percent == 100 && *last != 100)) {
-            *last = percent;
-            out(u"%1: %2%"_s.arg(what).arg(percent));
-        }
-    };
-}
-
-std::optional<QString> AskPassword()
-{
-#ifdef Q_OS_UNIX
-    if (!::isatty(STDIN_FILENO))
-        return std::nullopt;
-    std::fputs("Hasło kopii: ", stderr);
-    std::fflush(stderr);
-    termios old {};
-    ::tcgetattr(STDIN_FILENO, &old);
-    termios silent = old;
-    silent.c_lflag &= ~tcflag_t(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
-    char buffer[1024] = {};
-    const bool read = std::fgets(buffer, sizeof buffer, stdin) != nullptr;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
-    std::fputc('\n', stderr);
-    if (!read)
-        return std::nullopt;
-    QString password = QString::fromLocal8Bit(buffer);
-    while (password.endsWith(u'\n') || password.endsWith(u'\r'))
-        password.chop(1);
-    return password;
-#else
-    return std::nullopt;
-#endif
-}
 
 // The key for FILE: ".sqe" needs a password, which must not be empty.
 TBackupKey KeyFor(const QString& path)
@@ -83,7 +34,7 @@ TBackupKey KeyFor(const QString& path)
         return key;
     if (qEnvironmentVariableIsSet(PasswordVariable)) {
         key.password = qEnvironmentVariable(PasswordVariable);
-    } else if (const auto asked = AskPassword()) {
+    } else if (const auto asked = AskPassword(u"Hasło kopii: "_s)) {
         key.password = *asked;
     } else {
         throw TError(u"Plik .sqe wymaga hasła: proszę je podać w zmiennej środowiska %1."_s.arg(

@@ -1,0 +1,131 @@
+#include "admin/TServerMove.h"
+
+#include "admin/TBackupFiles.h"
+#include "common/Errors.h"
+#include "database/TResultSet.h"
+#include "database/TServerSetup.h"
+
+#include <QTemporaryFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString quoted(const QString& name)
+{
+    return u'`' + QString(name).replace(u'`', u"``"_s) + u'`';
+}
+
+bool hasDatabase(TMyConnection& server, const QString& name)
+{
+    return server
+               .execute(u"SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :n"_s, {{u"n"_s, name}})
+               .first()
+               .value(0, 0)
+               .toLongLong()
+        > 0;
+}
+
+} // namespace
+
+TServerMove::TServerMove(TMyConnection& local, const TConnectionSettings& server, TLogFN log)
+    : m_local(local)
+    , m_server(server)
+    , m_log(std::move(log))
+{ }
+
+QList<TServerMove::TTableSum> TServerMove::TableSums(TMyConnection& connection)
+{
+    QList<TTableSum> sums;
+    const TExecResult tables = connection.execute(u"SHOW FULL TABLES WHERE Table_type = 'BASE TABLE'"_s);
+    QStringList names;
+    for (const QList<QVariant>& row : tables.first().rows)
+        names.append(row.value(0).toString());
+    names.sort(Qt::CaseInsensitive);
+    for (const QString& table : names) {
+        // Every value as text (NULL marked apart from an empty text), one CRC
+        // per row, folded without regard to order: the same rows give the same
+        // sum on any server of the same version.
+        QStringList columns;
+        const TExecResult described = connection.execute(u"SHOW COLUMNS FROM "_s + quoted(table));
+        for (const QList<QVariant>& row : described.first().rows)
+            columns.append(u"IFNULL(CAST(%1 AS CHAR), '\\\\N')"_s.arg(quoted(row.value(0).toString())));
+        const TResultSet r = connection
+                                 .execute(u"SELECT COUNT(*), COALESCE(BIT_XOR(CRC32(CONCAT_WS(CHAR(31), %1))), 0) "
+                                          u"FROM %2"_s.arg(columns.join(u", "_s), quoted(table)))
+                                 .first();
+        sums.append({table.toLower(), r.value(0, 0).toLongLong(), r.value(0, 1).toLongLong()});
+    }
+    return sums;
+}
+
+void TServerMove::refuseFilled(TMyConnection& server)
+{
+    // Only a database of the program's tables can say what it holds; any
+    // other table in it is data of someone else.
+    const QList<TTableSum> sums = TableSums(server);
+    QStringList held;
+    for (const TTableSum& sum : sums) {
+        if (sum.rows == 0 || sum.table == u"param"_s || sum.table == u"reportshelper"_s
+            || sum.table == u"reportslist"_s)
+            continue;
+        held.append(u"%1: %2"_s.arg(sum.table).arg(sum.rows));
+    }
+    if (!held.isEmpty())
+        throw TError(u"Baza danych „%1” na serwerze %2 nie jest pusta (%3). Dane nie zostały przeniesione."_s.arg(
+                         m_server.database, m_server.host, held.join(u", "_s)),
+            u"Program nie łączy danych dwóch baz. Proszę podać inną, pustą bazę albo opróżnić tę na serwerze."_s);
+}
+
+void TServerMove::Run(const QString& scratchFolder)
+{
+    TConnectionSettings serverOnly = m_server;
+    serverOnly.database.clear();
+    TMyConnection server;
+    server.setSettings(serverOnly);
+    server.open();
+    const bool existed = hasDatabase(server, m_server.database);
+    if (existed) {
+        server.selectDatabase(m_server.database);
+        refuseFilled(server);
+    }
+    if (m_log)
+        m_log(existed ? u"Przygotowanie bazy na serwerze"_s : u"Tworzenie bazy na serwerze"_s);
+    TServerSetup::CreateDatabase(server, m_server.database, m_log);
+    try {
+        QTemporaryFile scratch(scratchFolder + u"/przeniesienie-XXXXXX.sql"_s);
+        if (!scratch.open())
+            throw TError(u"Nie można utworzyć pliku pośredniego w folderze %1."_s.arg(scratchFolder));
+        scratch.close();
+        const TBackupKey plain;
+        if (m_log)
+            m_log(u"Kopia danych lokalnych"_s);
+        TBackupFiles::Backup(m_local, scratch.fileName(), plain);
+        if (m_log)
+            m_log(u"Odtwarzanie na serwerze"_s);
+        TBackupFiles::Restore(server, scratch.fileName(), plain);
+        if (m_log)
+            m_log(u"Porównanie tabel"_s);
+        const QList<TTableSum> here = TableSums(m_local);
+        const QList<TTableSum> there = TableSums(server);
+        for (const TTableSum& sum : here) {
+            const auto other
+                = std::find_if(there.cbegin(), there.cend(), [&](const TTableSum& s) { return s.table == sum.table; });
+            if (other == there.cend() || *other != sum)
+                throw TError(u"Dane tabeli %1 na serwerze różnią się od lokalnych (wierszy: %2 lokalnie, %3 na "
+                             u"serwerze). Przeniesienie przerwano."_s.arg(sum.table)
+                                 .arg(sum.rows)
+                                 .arg(other == there.cend() ? 0 : other->rows),
+                    u"Dane lokalne zostały bez zmian."_s);
+        }
+    } catch (...) {
+        if (!existed) {
+            try {
+                server.execute(u"DROP DATABASE "_s + quoted(m_server.database));
+            } catch (const TError&) {
+                // The move's own error is the one to show.
+            }
+        }
+        throw;
+    }
+}
