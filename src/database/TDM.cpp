@@ -7,6 +7,7 @@
 #include "database/TDataFolder.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TDbError.h"
+#include "database/TDbErrorCodes.h"
 #include "database/TDbErrorText.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TFreshScript.h"
@@ -26,8 +27,6 @@ namespace {
 const QString kMain = QStringLiteral("Main");
 const QString kLastLogin = QStringLiteral("LastLogin");
 const QString kConnect = QStringLiteral("connect");
-// The server's "Unknown database" (mysqld_error.h).
-constexpr unsigned int kBadDatabase = 1049;
 
 } // namespace
 
@@ -97,7 +96,7 @@ void TDM::openDatabase(const TOptions& options)
             My = std::make_unique<TMyHelper>(mc, IniFileName);
         } catch (const TDbError& e) {
             const TConnectionSettings tried = mc.settings();
-            MissingServerDatabase = e.code() == kBadDatabase;
+            MissingServerDatabase = e.code() == TDbErrorCode::BadDatabase;
             throw TError(
                 TDbErrorText::ConnectFailure(e.code(), e.message(), tried.host, tried.port, tried.user, tried.database),
                 ServerSettingsText(ini) + (e.footer().isEmpty() ? QString() : u'\n' + e.footer()));

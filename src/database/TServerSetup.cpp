@@ -3,17 +3,11 @@
 #include "common/Errors.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TDbError.h"
+#include "database/TDbErrorCodes.h"
 #include "database/TMyConnection.h"
 #include "database/TResultSet.h"
 
 namespace {
-
-// The server's codes for a missing right (mysqld_error.h).
-constexpr unsigned int kDbAccessDenied = 1044;
-constexpr unsigned int kTableAccessDenied = 1142;
-constexpr unsigned int kSpecificAccessDenied = 1227;
-constexpr unsigned int kNoSuperWithBinlog = 1419;
-constexpr unsigned int kRoutineAccessDenied = 1370;
 
 QString value(TMyConnection& connection, const QString& statement)
 {
@@ -68,9 +62,10 @@ void TServerSetup::CreateDatabase(TMyConnection& connection, const QString& data
     try {
         TDatabaseSetup::ensureDatabase(connection, database, log);
     } catch (const TDbError& e) {
+        using namespace TDbErrorCode;
         const unsigned int code = e.code();
-        if (code != kDbAccessDenied && code != kTableAccessDenied && code != kSpecificAccessDenied
-            && code != kNoSuperWithBinlog && code != kRoutineAccessDenied)
+        if (code != DbAccessDenied && code != TableAccessDenied && code != SpecificAccessDenied
+            && code != NoSuperWithBinlog && code != RoutineAccessDenied)
             throw;
         // The account as the server knows it: the user and the host it was matched from.
         const QString account = value(connection, QStringLiteral("SELECT CURRENT_USER()"));

@@ -121,21 +121,7 @@ std::optional<int> RunBackupCommand(int argc, char* argv[])
 {
     if (argc < 2 || (qstrcmp(argv[1], "backup") != 0 && qstrcmp(argv[1], "restore") != 0))
         return std::nullopt;
-    QCoreApplication app(argc, argv);
-    InstallPolishTexts(app);
-    QCoreApplication::setApplicationName(u"Brenvik S"_s);
-    int code = 1;
-    try {
-        code = Run(QCoreApplication::arguments().mid(1));
-    } catch (const TError& e) {
-        Err(e.message());
-        if (!e.footer().isEmpty())
-            Err(e.footer());
-    } catch (const std::exception& e) {
-        Err(QString::fromLocal8Bit(e.what()));
-    }
-    TEmbeddedServer::stop();
-    return code;
+    return TCommandLine::RunCommand(argc, argv, Run);
 }
 
 void RegisterBackupCommands(TCommandServer& server, TDM& dm)

@@ -1,5 +1,11 @@
 #include "shell/TCommandLine.h"
 
+#include "common/Errors.h"
+#include "common/PolishTexts.h"
+#include "database/TEmbeddedServer.h"
+
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <memory>
 
@@ -11,6 +17,25 @@
 using namespace Qt::StringLiterals;
 
 namespace TCommandLine {
+
+int RunCommand(int argc, char* argv[], const std::function<int(const QStringList& args)>& run)
+{
+    QCoreApplication app(argc, argv);
+    InstallPolishTexts(app);
+    QCoreApplication::setApplicationName(u"Brenvik S"_s);
+    int code = 1;
+    try {
+        code = run(QCoreApplication::arguments().mid(1));
+    } catch (const TError& e) {
+        Err(e.message());
+        if (!e.footer().isEmpty())
+            Err(e.footer());
+    } catch (const std::exception& e) {
+        Err(QString::fromLocal8Bit(e.what()));
+    }
+    TEmbeddedServer::stop();
+    return code;
+}
 
 void Err(const QString& line)
 {

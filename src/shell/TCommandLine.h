@@ -3,6 +3,7 @@
 #include "admin/TBackupDump.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -10,6 +11,12 @@
 /// What every command without a window shares: its messages on standard
 /// error, its progress lines and a password asked on the terminal.
 namespace TCommandLine {
+
+/// Runs a command without a window: the application object, the Polish
+/// texts, `run` with the arguments after the program's name, an error (TError
+/// or another exception) printed on standard error as the exit code 1, and
+/// the embedded server shut down at the end. Returns the exit code.
+int RunCommand(int argc, char* argv[], const std::function<int(const QStringList& args)>& run);
 
 /// One line on standard error, in the terminal's character set.
 void Err(const QString& line);
