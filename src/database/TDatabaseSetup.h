@@ -21,7 +21,7 @@ public:
     /// with a lower version) was cut short and is finished at the next start.
     static QString completionSymbol() { return QStringLiteral("SchemaVer"); }
     /// Raised whenever the script changes, so existing databases get it at the next start.
-    static int schemaVersion() { return 5; }
+    static int schemaVersion() { return 4; }
 
     /// Creates the system tables unless they are known to be complete (on the
     /// program's own data folder: a mark written after them and a flush to
