@@ -169,14 +169,14 @@ QRect TFormStatesINI::keptOnScreen(QRect rect) const
             break;
         }
     }
-    qint64 most = 0;
-    for (const QRect& a : areas) {
-        if (!area.isNull())
-            break;
-        const QRect common = a.intersected(rect);
-        if (!common.isEmpty() && qint64(common.width()) * common.height() > most) {
-            most = qint64(common.width()) * common.height();
-            area = a;
+    if (area.isNull()) {
+        qint64 most = 0;
+        for (const QRect& a : areas) {
+            const QRect common = a.intersected(rect);
+            if (!common.isEmpty() && qint64(common.width()) * common.height() > most) {
+                most = qint64(common.width()) * common.height();
+                area = a;
+            }
         }
     }
     if (area.isNull()) {

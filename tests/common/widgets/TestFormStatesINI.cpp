@@ -271,6 +271,8 @@ void TestFormStatesINI::keptOnScreen_data()
     QTest::newRow("on the second screen") << two << QRect(2500, 200, 1800, 1200) << QRect(2500, 200, 1800, 1200);
     QTest::newRow("below the second screen's edge")
         << two << QRect(2500, 800, 1800, 1300) << QRect(2500, 140, 1800, 1300);
+    QTest::newRow("above both screens, most of it over the second")
+        << two << QRect(1800, -100, 800, 600) << QRect(1920, 30, 800, 600);
     QTest::newRow("second screen gone") << one << QRect(2500, 800, 1800, 1300) << QRect(120, 30, 1800, 1050);
     QTest::newRow("primary with a panel")
         << QList<QRect> {QRect(0, 40, 1920, 1040)} << QRect(10, 1200, 800, 600) << QRect(10, 160, 800, 600);
