@@ -1,7 +1,9 @@
 #include "admin/TServerMove.h"
 
 #include "admin/TBackupFiles.h"
+#include "admin/TBackupSql.h"
 #include "common/Errors.h"
+#include "database/TDatabaseSetup.h"
 #include "database/TResultSet.h"
 #include "database/TServerSetup.h"
 
@@ -13,17 +15,18 @@ namespace {
 
 QString quoted(const QString& name)
 {
-    return u'`' + QString(name).replace(u'`', u"``"_s) + u'`';
+    return QString::fromUtf8(TBackupSql::Name(name.toUtf8()));
 }
 
-bool hasDatabase(TMyConnection& server, const QString& name)
+/// The connection's base tables, by name.
+QStringList baseTables(TMyConnection& connection)
 {
-    return server
-               .execute(u"SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :n"_s, {{u"n"_s, name}})
-               .first()
-               .value(0, 0)
-               .toLongLong()
-        > 0;
+    const TExecResult tables = connection.execute(u"SHOW FULL TABLES WHERE Table_type = 'BASE TABLE'"_s);
+    QStringList names;
+    for (const QList<QVariant>& row : tables.first().rows)
+        names.append(row.value(0).toString());
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 } // namespace
@@ -37,12 +40,7 @@ TServerMove::TServerMove(TMyConnection& local, const TConnectionSettings& server
 QList<TServerMove::TTableSum> TServerMove::TableSums(TMyConnection& connection)
 {
     QList<TTableSum> sums;
-    const TExecResult tables = connection.execute(u"SHOW FULL TABLES WHERE Table_type = 'BASE TABLE'"_s);
-    QStringList names;
-    for (const QList<QVariant>& row : tables.first().rows)
-        names.append(row.value(0).toString());
-    names.sort(Qt::CaseInsensitive);
-    for (const QString& table : names) {
+    for (const QString& table : baseTables(connection)) {
         // Every value as text (NULL marked apart from an empty text), one CRC
         // per row, folded without regard to order: the same rows give the same
         // sum on any server of the same version.
@@ -61,15 +59,16 @@ QList<TServerMove::TTableSum> TServerMove::TableSums(TMyConnection& connection)
 
 void TServerMove::refuseFilled(TMyConnection& server)
 {
-    // Only a database of the program's tables can say what it holds; any
-    // other table in it is data of someone else.
-    const QList<TTableSum> sums = TableSums(server);
+    // Any table but the set-up's own that holds rows is data of someone.
     QStringList held;
-    for (const TTableSum& sum : sums) {
-        if (sum.rows == 0 || sum.table == u"param"_s || sum.table == u"reportshelper"_s
-            || sum.table == u"reportslist"_s)
+    for (const QString& table : baseTables(server)) {
+        const QString name = table.toLower();
+        if (name == u"param"_s || name == u"reportshelper"_s || name == u"reportslist"_s)
             continue;
-        held.append(u"%1: %2"_s.arg(sum.table).arg(sum.rows));
+        const qlonglong rows
+            = server.execute(u"SELECT COUNT(*) FROM "_s + quoted(table)).first().value(0, 0).toLongLong();
+        if (rows > 0)
+            held.append(u"%1: %2"_s.arg(name).arg(rows));
     }
     if (!held.isEmpty())
         throw TError(u"Baza danych „%1” na serwerze %2 nie jest pusta (%3). Dane nie zostały przeniesione."_s.arg(
@@ -84,7 +83,9 @@ void TServerMove::Run(const QString& scratchFolder)
     TMyConnection server;
     server.setSettings(serverOnly);
     server.open();
-    const bool existed = hasDatabase(server, m_server.database);
+    // A name from outside is checked before anything is done with it.
+    const QString database = TDatabaseSetup::QuotedName(m_server.database);
+    const bool existed = TDatabaseSetup::HasSchema(server, m_server.database);
     if (existed) {
         server.selectDatabase(m_server.database);
         refuseFilled(server);
@@ -121,7 +122,7 @@ void TServerMove::Run(const QString& scratchFolder)
     } catch (...) {
         if (!existed) {
             try {
-                server.execute(u"DROP DATABASE "_s + quoted(m_server.database));
+                server.execute(u"DROP DATABASE "_s + database);
             } catch (const TError&) {
                 // The move's own error is the one to show.
             }

@@ -94,15 +94,15 @@ void TDM::openDatabase(const TOptions& options)
             options.log(QStringLiteral("Łączenie z serwerem bazy danych"));
         try {
             My = std::make_unique<TMyHelper>(mc, IniFileName);
-        } catch (const TDbError& e) {
-            const TConnectionSettings tried = mc.settings();
-            MissingServerDatabase = e.code() == TDbErrorCode::BadDatabase;
-            throw TError(
-                TDbErrorText::ConnectFailure(e.code(), e.message(), tried.host, tried.port, tried.user, tried.database),
-                ServerSettingsText(ini) + (e.footer().isEmpty() ? QString() : u'\n' + e.footer()));
         } catch (const TError& e) {
-            // Say where the settings are; the password never shows.
-            throw TError(QStringLiteral("Brak połączenia z serwerem bazy danych: %1").arg(e.message()),
+            // Said by its cause when the server gave one; where the settings
+            // are follows, the password never shows.
+            const auto* db = dynamic_cast<const TDbError*>(&e);
+            const unsigned int code = db ? db->code() : 0;
+            const TConnectionSettings tried = mc.settings();
+            MissingServerDatabase = code == TDbErrorCode::BadDatabase;
+            throw TError(
+                TDbErrorText::ConnectFailure(code, e.message(), tried.host, tried.port, tried.user, tried.database),
                 ServerSettingsText(ini) + (e.footer().isEmpty() ? QString() : u'\n' + e.footer()));
         }
         ErrorConnection = My->ErrorConnection;

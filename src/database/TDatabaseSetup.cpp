@@ -12,27 +12,11 @@
 
 namespace {
 
-QString quotedName(const QString& name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_$]+$"));
-    if (!plain.match(name).hasMatch())
-        throw TError(QStringLiteral("Nieprawidłowa nazwa bazy danych: %1").arg(name));
-    return u'`' + name + u'`';
-}
-
 bool hasTable(TMyConnection& connection, const QString& schema, const QString& table)
 {
     const TExecResult r = connection.execute(
         QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = :s AND TABLE_NAME = :t"),
         {{QStringLiteral("s"), schema}, {QStringLiteral("t"), table}});
-    return r.first().value(0, 0).toLongLong() > 0;
-}
-
-bool hasSchema(TMyConnection& connection, const QString& schema)
-{
-    const TExecResult r
-        = connection.execute(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :s"),
-            {{QStringLiteral("s"), schema}});
     return r.first().value(0, 0).toLongLong() > 0;
 }
 
@@ -101,10 +85,26 @@ bool TDatabaseSetup::ensureSystemTables(TMyConnection& connection, const TLogFN&
     return true;
 }
 
+QString TDatabaseSetup::QuotedName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_$]+$"));
+    if (!plain.match(name).hasMatch())
+        throw TError(QStringLiteral("Nieprawidłowa nazwa bazy danych: %1").arg(name));
+    return u'`' + name + u'`';
+}
+
+bool TDatabaseSetup::HasSchema(TMyConnection& connection, const QString& schema)
+{
+    const TExecResult r
+        = connection.execute(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :s"),
+            {{QStringLiteral("s"), schema}});
+    return r.first().value(0, 0).toLongLong() > 0;
+}
+
 bool TDatabaseSetup::ensureDatabase(TMyConnection& connection, const QString& name, const TLogFN& log)
 {
-    const QString quoted = quotedName(name);
-    const bool existed = hasSchema(connection, name);
+    const QString quoted = QuotedName(name);
+    const bool existed = HasSchema(connection, name);
     if (existed && isComplete(connection, name)) {
         connection.selectDatabase(name);
         return false;

@@ -23,6 +23,12 @@ public:
     /// Raised whenever the script changes, so existing databases get it at the next start.
     static int schemaVersion() { return 4; }
 
+    /// A database's name in backticks; TError for a name that is not plain
+    /// letters, digits, "_" and "$" (such a name came from outside).
+    static QString QuotedName(const QString& name);
+    /// Whether the server has a database of that name.
+    static bool HasSchema(TMyConnection& connection, const QString& name);
+
     /// Creates the system tables unless they are known to be complete (on the
     /// program's own data folder: a mark written after them and a flush to
     /// disk; on a server: mysql.proc). Returns true when it ran the script.

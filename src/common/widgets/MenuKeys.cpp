@@ -67,8 +67,9 @@ void AddMenuAccelerators(QMenu* menu)
     assign(menu->actions());
 }
 
-void AddMenuBarKey(QMenuBar* bar, QWidget* window)
+void AddMenuKeys(QMenuBar* bar, QWidget* window)
 {
+    AddMenuAccelerators(bar);
     auto* key = new QShortcut(QKeySequence(Qt::Key_F10), window);
     key->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(key, &QShortcut::activated, bar, [bar] {

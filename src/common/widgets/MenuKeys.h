@@ -21,5 +21,6 @@ QString WithAccelerator(const QString& caption, QSet<QChar>& used);
 void AddMenuAccelerators(QMenuBar* bar);
 void AddMenuAccelerators(QMenu* menu);
 
-/// F10 anywhere in `window` opens the bar's first enabled menu.
-void AddMenuBarKey(QMenuBar* bar, QWidget* window);
+/// A window's menu bar the keyboard reaches: accelerators as above, and F10
+/// anywhere in `window` opens the bar's first enabled menu.
+void AddMenuKeys(QMenuBar* bar, QWidget* window);

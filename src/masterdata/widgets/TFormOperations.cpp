@@ -160,8 +160,7 @@ void TFormOperations::buildMenu()
     });
 
     AddExportMenu(menuBar(), tvProducts, u"Brenvik S_Produkty_"_s);
-    AddMenuAccelerators(menuBar());
-    AddMenuBarKey(menuBar(), this);
+    AddMenuKeys(menuBar(), this);
 }
 
 void TFormOperations::bCopyProductClick()

@@ -38,8 +38,7 @@ TFormOperators::TFormOperators(TDM& dm, QWidget* parent)
     tvOperators->setEmptyText(u"<Brak operatorów>"_s);
     setCentralWidget(tvOperators);
     AddExportMenu(menuBar(), tvOperators, u"Brenvik S_Opertorzy_"_s);
-    AddMenuAccelerators(menuBar());
-    AddMenuBarKey(menuBar(), this);
+    AddMenuKeys(menuBar(), this);
 
     connect(tvOperators, &TDataGrid::editorOpening, this, &TFormOperators::onEditorOpening);
     connect(tvOperators, &TDataGrid::currentRowChanged, this, [this] { FEditMode = false; });

@@ -45,8 +45,7 @@ TFormWorkers::TFormWorkers(TDM& dm, QWidget* parent)
     connect(bDelWorker, &QAction::triggered, this, &TFormWorkers::bDelWorkerClick);
     connect(bRenumWorkers, &QAction::triggered, this, &TFormWorkers::bRenumWorkersClick);
     AddExportMenu(menuBar(), tvWorkers, u"Brenvik S_Pracownicy_"_s);
-    AddMenuAccelerators(menuBar());
-    AddMenuBarKey(menuBar(), this);
+    AddMenuKeys(menuBar(), this);
     updateRights();
 }
 

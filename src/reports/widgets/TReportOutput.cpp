@@ -98,15 +98,4 @@ void Send(const TReportDocument& doc, const TPrintChoice& choice, QWidget* paren
     }
 }
 
-void Output(const TReportDocument& doc, bool preview, QWidget* parent, QSet<QString>* written)
-{
-    if (!preview) {
-        toPrinterWithStatus(doc, {}, parent);
-        return;
-    }
-    TFormPrintOptions options(FileTitle(doc), true, parent, written);
-    if (options.Run())
-        Send(doc, options.Choice(), parent, written);
-}
-
 } // namespace TReportOutput

@@ -9,17 +9,9 @@
 
 class QWidget;
 
-/// Sends one laid-out report where the user wants it.
+/// Sends one laid-out report where the user chose (TReportRun asks where).
 namespace TReportOutput {
 
-/// With preview allowed: "Opcje wydruku" (preview by default), then the
-/// preview, the printer or a PDF file; a cancelled dialog prints nothing.
-/// Without: straight to the default printer. Printing and writing the file
-/// show "Status raportu"; stopping it there throws TAbort and leaves no file
-/// and no print job. Errors are thrown (TError).
-/// `written` (may be null) gathers the PDF files of one run of reports (absolute
-/// paths): a later report of the run is never written over one of them.
-void Output(const TReportDocument& doc, bool preview, QWidget* parent, QSet<QString>* written = nullptr);
 /// Where `choice` says: a preview (printing from it asks "Opcje wydruku"
 /// without the preview), the chosen printer or the chosen PDF file, the
 /// latter two with "Status raportu". TAbort when stopped there, TError on

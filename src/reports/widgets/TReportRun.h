@@ -15,7 +15,7 @@ class QWidget;
 /// report only, and the later ones go where it chose: the same printer, a
 /// preview each, or a PDF file each, named after the report, in the folder of
 /// the file chosen for the first. Without preview every report goes to the
-/// default printer, as a single report does.
+/// default printer.
 class TReportRun
 {
 public:

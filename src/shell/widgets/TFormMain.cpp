@@ -137,8 +137,7 @@ void TFormMain::buildMenu()
                 connect(action, &QAction::triggered, this, [this, window = e.window] { openWindow(window); });
         }
     }
-    AddMenuAccelerators(bar);
-    AddMenuBarKey(bar, this);
+    AddMenuKeys(bar, this);
     SetAdministrationEnabled(false);
 }
 

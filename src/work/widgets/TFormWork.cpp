@@ -144,8 +144,7 @@ void TFormWork::buildMenus()
     m_bFilter = add(options, u"bFilter"_s, u"Filtr: "_s);
     m_bFilter->setCheckable(true);
     connect(m_bFilter, &QAction::triggered, this, &TFormWork::bFilterClick);
-    AddMenuAccelerators(bar);
-    AddMenuBarKey(bar, this);
+    AddMenuKeys(bar, this);
     // The keyboard's way to the navigator's Append.
     auto* append = new QAction(this);
     append->setObjectName(u"bAppend"_s);

@@ -9,7 +9,7 @@
 #include "reports/TReportLayouts.h"
 #include "reports/widgets/TFormPrintOptions.h"
 #include "reports/widgets/TFormReportPreview.h"
-#include "reports/widgets/TReportOutput.h"
+#include "reports/widgets/TReportRun.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -77,7 +77,7 @@ private slots:
             seen = true;
             QTest::keyClick(options, Qt::Key_Escape);
         });
-        TReportOutput::Output(report(3), true, nullptr); // cancelled: nothing happens
+        TReportRun(true, nullptr).Output(report(3)); // cancelled: nothing happens
         QVERIFY(seen);
     }
 
@@ -85,7 +85,7 @@ private slots:
     {
         const QString pdf = dir.filePath(u"zbiorczy.pdf"_s);
         WhenModal(u"FormPrintOptions"_s, [&](QDialog* options) { chooseFile(options, pdf); });
-        TReportOutput::Output(report(3), true, nullptr);
+        TReportRun(true, nullptr).Output(report(3));
         const QStringList pages = PdfText::Pages(pdf);
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages.first().contains(u"Pracownik 3"_s));
@@ -151,7 +151,7 @@ private slots:
                 QVERIFY(!form->isVisible());
             });
         });
-        TReportOutput::Output(doc, true, nullptr);
+        TReportRun(true, nullptr).Output(doc);
         const QString count = QString::number(doc.pages.size());
         QCOMPARE(seen,
             QStringList({u"Strona 1 z "_s + count, u"Strona 2 z "_s + count, u"Strona %1 z %1"_s.arg(count),
@@ -176,7 +176,7 @@ private slots:
             });
             chooseFile(options, pdf);
         });
-        QVERIFY_THROWS_EXCEPTION(TAbort, TReportOutput::Output(report(150), true, nullptr));
+        QVERIFY_THROWS_EXCEPTION(TAbort, TReportRun(true, nullptr).Output(report(150)));
         QCOMPARE(title, u"Status raportu"_s);
         QCOMPARE(text, u"Drukuję stronę 1"_s);
         QVERIFY(blocksOthers);
@@ -188,7 +188,7 @@ private slots:
         if (!QPrinterInfo::defaultPrinterName().isEmpty())
             QSKIP("this machine has a printer");
         try {
-            TReportOutput::Output(report(1), false, nullptr);
+            TReportRun(false, nullptr).Output(report(1));
             QFAIL("no error");
         } catch (const TError& e) {
             QVERIFY2(e.message().startsWith(u"Nie znaleziono drukarki."_s), qPrintable(e.message()));
