@@ -4,6 +4,8 @@
 #include "admin/TBackupSql.h"
 #include "common/Errors.h"
 #include "database/TDatabaseSetup.h"
+#include "database/TDbError.h"
+#include "database/TDbErrorText.h"
 #include "database/TResultSet.h"
 #include "database/TServerSetup.h"
 
@@ -82,7 +84,12 @@ void TServerMove::Run(const QString& scratchFolder)
     serverOnly.database.clear();
     TMyConnection server;
     server.setSettings(serverOnly);
-    server.open();
+    try {
+        server.open();
+    } catch (const TDbError& e) {
+        throw TError(TDbErrorText::ConnectFailure(
+            e.code(), e.message(), m_server.host, m_server.port, m_server.user, m_server.database));
+    }
     // A name from outside is checked before anything is done with it.
     const QString database = TDatabaseSetup::QuotedName(m_server.database);
     const bool existed = TDatabaseSetup::HasSchema(server, m_server.database);

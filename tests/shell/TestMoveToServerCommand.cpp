@@ -34,13 +34,14 @@ private slots:
     void cleanupTestCase();
     void dataMoveAndTheSettingsFollow();
     void filledServerDatabaseIsRefused();
+    void refusedAccountIsSaidInPolish();
 
 private:
     /// A program copy in `root`/bin with a database in `root`/work: workers,
     /// a product, and `entries` random work entries.
     void makePlant(const QString& root, int entries);
     TRun probe(const QString& root, const QStringList& args);
-    TRun move(const QString& root, const QString& base);
+    TRun move(const QString& root, const QString& base, const QString& password = {});
     qlonglong serverCount(const QString& base, const QString& table);
 
     TConnectionSettings m_server;
@@ -98,12 +99,12 @@ void TestMoveToServerCommand::makePlant(const QString& root, int entries)
     }
 }
 
-TRun TestMoveToServerCommand::move(const QString& root, const QString& base)
+TRun TestMoveToServerCommand::move(const QString& root, const QString& base, const QString& password)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(u"DISPLAY"_s);
-    env.insert(u"BRENVIK_SERVER_PASSWORD"_s, m_server.password);
+    env.insert(u"BRENVIK_SERVER_PASSWORD"_s, password.isEmpty() ? m_server.password : password);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(root + u"/work"_s);
     p.start(root + u"/bin/brenviks"_s,
@@ -172,6 +173,18 @@ void TestMoveToServerCommand::filledServerDatabaseIsRefused()
            }())
                 .contains(u"[connect]"_s));
     QVERIFY(QDir(root + u"/work"_s).entryList({u"przeniesienie-*"_s}, QDir::Files).isEmpty());
+}
+
+void TestMoveToServerCommand::refusedAccountIsSaidInPolish()
+{
+    const QString root = m_dir.filePath(u"c"_s);
+    makePlant(root, 10);
+    const TRun r = move(root, m_base + u"_c"_s, u"zle-haslo"_s);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.out.contains(
+                 u"Serwer bazy danych %1 odrzucił logowanie użytkownika „%2”"_s.arg(m_server.host, m_server.user)),
+        qPrintable(r.out));
+    QVERIFY(QDir(root + u"/work/data"_s).exists());
 }
 
 QTEST_GUILESS_MAIN(TestMoveToServerCommand)
