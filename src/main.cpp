@@ -1,5 +1,7 @@
+#include "admin/TServerMove.h"
 #include "common/Errors.h"
 #include "common/PolishTexts.h"
+#include "common/TIniFile.h"
 #include "common/TQuitSignals.h"
 #include "database/TEmbeddedServer.h"
 #include "shell/TBackupCommand.h"
@@ -10,6 +12,7 @@
 #include "shell/widgets/TStartUp.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -39,11 +42,18 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
         return 2;
     }
+    // Data moved to a server are set aside once no embedded server runs on
+    // them: at the end of the run that moved them, or at the next start after a kill.
+    const QString dataDir
+        = QDir(workDir.isEmpty() ? QDir::currentPath() : workDir).absoluteFilePath(QStringLiteral("data"));
+    const QString iniFile = TIniFile::ProgramIniFileName(QCoreApplication::applicationFilePath());
+    TServerMove::SetAsideMovedData(dataDir, iniFile);
     int code = 0;
     {
         TStartUp startUp({QCoreApplication::applicationFilePath(), workDir, arguments, &LoginAtStartUp, {}, true, {}});
         code = startUp.Run();
     }
     TEmbeddedServer::stop();
+    TServerMove::SetAsideMovedData(dataDir, iniFile);
     return code;
 }

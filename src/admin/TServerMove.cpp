@@ -3,17 +3,29 @@
 #include "admin/TBackupFiles.h"
 #include "admin/TBackupSql.h"
 #include "common/Errors.h"
+#include "common/TCommandChannel.h"
+#include "common/TIniFile.h"
+#include "database/PasswordCrypto.h"
+#include "database/TAppDefaults.h"
+#include "database/TDM.h"
 #include "database/TDatabaseSetup.h"
 #include "database/TDbError.h"
 #include "database/TDbErrorText.h"
 #include "database/TResultSet.h"
 #include "database/TServerSetup.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// Left in a data folder whose data went to a server; says so to whoever opens the folder.
+const QString MovedMark = u"PRZENIESIONO-NA-SERWER.txt"_s;
 
 QString quoted(const QString& name)
 {
@@ -136,4 +148,58 @@ void TServerMove::Run(const QString& scratchFolder)
         }
         throw;
     }
+}
+
+void TServerMove::RequireSettingsCanSwitch(const QString& iniFile)
+{
+    TAppDefaults::instance().passwordKeyText();
+    const QFileInfo file(iniFile);
+    const bool writable = file.exists() ? file.isWritable() : QFileInfo(file.absolutePath()).isWritable();
+    if (!writable)
+        throw TError(u"Nie można zapisać ustawień połączenia w pliku %1. Dane nie zostały przeniesione."_s.arg(
+                         QDir::toNativeSeparators(iniFile)),
+            u"Proszę przenieść dane jako użytkownik, który może zmienić ten plik."_s);
+}
+
+void TServerMove::SwitchToServer(const QString& iniFile, const TConnectionSettings& server, const QString& dataDir)
+{
+    TIniFile ini(iniFile);
+    ini.BeginUpdate();
+    ini.WriteString(u"connect"_s, u"server"_s, u"1"_s);
+    ini.WriteString(u"connect"_s, u"host"_s, server.host);
+    ini.WriteInteger(u"connect"_s, u"port"_s, int(server.port));
+    ini.WriteString(u"connect"_s, u"base"_s, server.database);
+    ini.WriteString(u"connect"_s, u"user"_s, server.user);
+    ini.WriteString(u"connect"_s, u"pass"_s,
+        PasswordCrypto::EncryptPassword(server.password, TAppDefaults::instance().passwordKeyText()));
+    ini.WriteString(u"connect"_s, u"code"_s, u"1"_s);
+    ini.EndUpdate();
+
+    QFile mark(QDir(dataDir).filePath(MovedMark));
+    if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        mark.write(u"Dane z tego folderu przeniesiono %1 na serwer %2, do bazy „%3”.\n"
+                   u"Program łączy się z serwerem (plik %4, sekcja [connect]).\n"_s
+                       .arg(QDateTime::currentDateTime().toString(u"dd.MM.yyyy HH:mm"_s), server.host, server.database,
+                           QDir::toNativeSeparators(iniFile))
+                       .toUtf8());
+    }
+}
+
+QString TServerMove::SetAsideMovedData(const QString& dataDir, const QString& iniFile)
+{
+    if (!QFileInfo::exists(QDir(dataDir).filePath(MovedMark)))
+        return {};
+    // Settings taken back to the local data by hand keep the folder where it is.
+    try {
+        if (!TDM::UsesServer(TIniFile(iniFile)))
+            return {};
+    } catch (const TError&) {
+        return {};
+    }
+    if (IsProgramRunning(dataDir))
+        return {};
+    const QFileInfo folder(dataDir);
+    const QString aside = folder.dir().absoluteFilePath(
+        u"data-przed-przeniesieniem-%1"_s.arg(QDateTime::currentDateTime().toString(u"yyyy-MM-dd_HHmmss"_s)));
+    return QDir().rename(folder.absoluteFilePath(), aside) ? aside : QString();
 }

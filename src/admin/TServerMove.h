@@ -36,6 +36,20 @@ public:
     /// The row counts and checksums of the connection's base tables, by name.
     static QList<TTableSum> TableSums(TMyConnection& connection);
 
+    /// TError naming the file when the server's settings could not be written
+    /// to the settings file, or its password not encrypted: checked before a
+    /// move, not found out after it.
+    static void RequireSettingsCanSwitch(const QString& iniFile);
+    /// Points the settings file at the server (the password encrypted) and
+    /// marks the local data folder as moved, to be set aside once no server
+    /// runs on it (SetAsideMovedData).
+    static void SwitchToServer(const QString& iniFile, const TConnectionSettings& server, const QString& dataDir);
+    /// Renames a data folder marked as moved to "data-przed-przeniesieniem-…"
+    /// beside it, untouched, when the settings point at a server and no
+    /// program runs on the folder. Returns the new path; empty when nothing
+    /// was set aside.
+    static QString SetAsideMovedData(const QString& dataDir, const QString& iniFile);
+
 private:
     void refuseFilled(TMyConnection& server);
 

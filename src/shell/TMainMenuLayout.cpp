@@ -49,6 +49,7 @@ QList<TMainMenu> MainMenuLayout()
                 entry(u"bBackup"_s, u"Archiwizacja"_s, {}, u"FormBackup"_s),
                 entry(u"bDelWork"_s, u"Usuwanie danych"_s, {}, u"FormMassDelete"_s),
                 entry(u"bInsertRandom"_s, u"Wstaw losowe dane"_s, {}, u"FormInsertRandom"_s),
+                entry(u"bMoveToServer"_s, u"Przenieś dane na serwer"_s, {}, u"FormMoveToServer"_s),
                 separator(), // "Zaawansowane" starts a group of its own
                 entry(u"bAdvanced"_s, u"Zaawansowane"_s, {}, u"FormQueries"_s),
             }},

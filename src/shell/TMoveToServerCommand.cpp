@@ -6,8 +6,6 @@
 #include "common/PolishTexts.h"
 #include "common/TCommandChannel.h"
 #include "common/TIniFile.h"
-#include "database/PasswordCrypto.h"
-#include "database/TAppDefaults.h"
 #include "database/TDM.h"
 #include "database/TEmbeddedServer.h"
 #include "database/TLongStatements.h"
@@ -15,7 +13,6 @@
 #include "shell/TWorkFolder.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 
 using namespace Qt::StringLiterals;
@@ -80,9 +77,7 @@ int Run(QStringList args)
             u"danych."_s);
         return 1;
     }
-    // The key is needed only once the data are there; without it nothing starts.
-    const QString encrypted
-        = PasswordCrypto::EncryptPassword(server.password, TAppDefaults::instance().passwordKeyText());
+    TServerMove::RequireSettingsCanSwitch(iniFile);
 
     {
         TDM dm(TDM::TOptions {QCoreApplication::applicationFilePath(), workDir, {}, false});
@@ -100,21 +95,12 @@ int Run(QStringList args)
     }
     TEmbeddedServer::stop();
 
-    TIniFile ini(iniFile);
-    ini.WriteString(u"connect"_s, u"server"_s, u"1"_s);
-    ini.WriteString(u"connect"_s, u"host"_s, server.host);
-    ini.WriteInteger(u"connect"_s, u"port"_s, int(server.port));
-    ini.WriteString(u"connect"_s, u"base"_s, server.database);
-    ini.WriteString(u"connect"_s, u"user"_s, server.user);
-    ini.WriteString(u"connect"_s, u"pass"_s, encrypted);
-    ini.WriteString(u"connect"_s, u"code"_s, u"1"_s);
+    TServerMove::SwitchToServer(iniFile, server, dataDir);
     Err(u"Przeniesiono dane na serwer %1, do bazy „%2”. Program łączy się odtąd z serwerem (plik %3)."_s.arg(
         server.host, server.database, QDir::toNativeSeparators(iniFile)));
-
     // The local data stay as they were, under a name that says why.
-    const QString aside = QDir(workDir).absoluteFilePath(
-        u"data-przed-przeniesieniem-%1"_s.arg(QDateTime::currentDateTime().toString(u"yyyy-MM-dd_HHmmss"_s)));
-    if (QDir().rename(dataDir, aside))
+    const QString aside = TServerMove::SetAsideMovedData(dataDir, iniFile);
+    if (!aside.isEmpty())
         Err(u"Dotychczasowe dane lokalne odłożono bez zmian do folderu %1."_s.arg(QDir::toNativeSeparators(aside)));
     else
         Err(u"Dotychczasowe dane lokalne zostały w folderze %1."_s.arg(QDir::toNativeSeparators(dataDir)));

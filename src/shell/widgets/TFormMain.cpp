@@ -153,7 +153,10 @@ void TFormMain::UpdateMenuEntries()
                 continue;
             // Without the window there is nothing to open; inside "Administracja"
             // the shortcut must not reach past the disabled submenu either.
-            const bool available = e.window.isEmpty() || m_registry.IsAvailable(e.window);
+            bool available = e.window.isEmpty() || m_registry.IsAvailable(e.window);
+            // Data already on a server have nowhere further to move.
+            if (e.objectName == u"bMoveToServer"_s)
+                available = available && DM.mc.serverHost().isEmpty();
             action->setEnabled(available && (!admin || m_administration));
         }
     }
@@ -276,6 +279,13 @@ void TFormMain::closeEvent(QCloseEvent* event)
     // Hidden rather than closed: a closed window loses its native window, and
     // the window positions are written from the windows after the main loop.
     event->ignore();
+    hide();
+    emit Closed();
+}
+
+void TFormMain::EndRun()
+{
+    guarded([this] { SaveIniSettings(); });
     hide();
     emit Closed();
 }

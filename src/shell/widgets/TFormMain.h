@@ -43,6 +43,9 @@ public:
     void SaveIniSettings();
     /// The closing question: asked only when Param "AskOnExit" is exactly "Y".
     bool FormCloseQuery();
+    /// Ends the run as closing does, without the question: for a run that
+    /// must not go on (its data moved elsewhere).
+    void EndRun();
 
     QLabel* StatusPanel(int index) const;
 

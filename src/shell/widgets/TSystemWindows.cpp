@@ -6,6 +6,7 @@
 #include "admin/widgets/TFormInsertRandom.h"
 #include "admin/widgets/TFormIntro.h"
 #include "admin/widgets/TFormMassDelete.h"
+#include "admin/widgets/TFormMoveToServer.h"
 #include "admin/widgets/TFormSettings.h"
 #include "common/widgets/TFormHint.h"
 #include "database/TDM.h"
@@ -66,6 +67,18 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
         u"FormMassDelete"_s, u"Tworzenie formularza usuwania danych."_s,
         [](TContext& c) { return std::make_unique<TFormMassDelete>(c.dm); },
         [](QWidget* w, int) { static_cast<TFormMassDelete*>(w)->Run(); });
+    registry.Add(
+        u"FormMoveToServer"_s, u"Tworzenie formularza przenoszenia danych na serwer."_s,
+        [](TContext& c) {
+            auto form = std::make_unique<TFormMoveToServer>(c.dm);
+            TWindowRegistry* windows = &c.registry;
+            form->EndRun = [windows] {
+                if (auto* main = windows->WindowAs<TFormMain>(u"FormMain"_s))
+                    main->EndRun();
+            };
+            return form;
+        },
+        [](QWidget* w, int) { static_cast<TFormMoveToServer*>(w)->Run(); });
     registry.Add(
         u"FormInfo"_s, u"Tworzenie formularza zegara."_s, [](TContext&) { return std::make_unique<TFormInfo>(); });
     registry.Add(u"FormAbout"_s, u"Tworzenie formularza \"O programie\""_s,

@@ -1,3 +1,6 @@
+// The main window on the test database; it runs @server too, where the data
+// move is not offered.
+
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "common/Cp1250.h"
@@ -177,7 +180,7 @@ void TestFormMain::menuBarOrder()
         {u"Narzędzia"_s, {u"Pokaż zegar"_s}},
         {u"Administracja"_s,
             {u"Ustawienia"_s, u"Operatorzy"_s, separatorText(), u"Archiwizacja"_s, u"Usuwanie danych"_s,
-                u"Wstaw losowe dane"_s, separatorText(), u"Zaawansowane"_s}},
+                u"Wstaw losowe dane"_s, u"Przenieś dane na serwer"_s, separatorText(), u"Zaawansowane"_s}},
         {u"Raporty"_s,
             {u"Raport dzienny pracownika"_s, u"Raport miesięczny pracownika"_s, u"Raport miesięczny z sumami"_s,
                 u"Raport dzienny zbiorczy"_s, u"Raport wykonania produktów"_s, u"Raport wykonania - szczegółowy"_s,
@@ -213,6 +216,7 @@ void TestFormMain::menuEntries_data()
     row("bBackup", u"Administracja"_s, u"Archiwizacja"_s, QKeySequence());
     row("bDelWork", u"Administracja"_s, u"Usuwanie danych"_s, QKeySequence());
     row("bInsertRandom", u"Administracja"_s, u"Wstaw losowe dane"_s, QKeySequence());
+    row("bMoveToServer", u"Administracja"_s, u"Przenieś dane na serwer"_s, QKeySequence());
     row("bAdvanced", u"Administracja"_s, u"Zaawansowane"_s, QKeySequence());
     row("bReport1", u"Raporty"_s, u"Raport dzienny pracownika"_s, QKeySequence(Qt::CTRL | Qt::Key_1));
     row("bReport1b", u"Raporty"_s, u"Raport miesięczny pracownika"_s, QKeySequence(Qt::CTRL | Qt::Key_2));
@@ -275,8 +279,8 @@ void TestFormMain::menuEntriesOfMissingWindowsAreDisabled()
 // then a letter chooses the entry.
 void TestFormMain::menusOpenByAltLetterAndF10()
 {
-    m_registry->Add(u"FormReports"_s, u"Tworzenie okna statystyk."_s,
-        [](TWindowContext&) { return std::make_unique<QWidget>(); });
+    m_registry->Add(
+        u"FormReports"_s, u"Tworzenie okna statystyk."_s, [](TWindowContext&) { return std::make_unique<QWidget>(); });
     auto form = makeMain();
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -318,6 +322,7 @@ void TestFormMain::menusOpenByAltLetterAndF10()
 void TestFormMain::administrationFollowsRights()
 {
     m_registry->Add(u"FormOperators"_s, u"x"_s, [](TWindowContext&) { return stubWindow(u"FormOperators"_s); });
+    m_registry->Add(u"FormMoveToServer"_s, u"x"_s, [](TWindowContext&) { return stubWindow(u"FormMoveToServer"_s); });
     auto form = makeMain();
     auto* menu = form->findChild<QMenu*>(u"bAdministration"_s);
     QVERIFY(menu);
@@ -331,6 +336,8 @@ void TestFormMain::administrationFollowsRights()
     QVERIFY(menu->menuAction()->isEnabled());
     QVERIFY(operators->isEnabled());
     QVERIFY(!form->findChild<QAction*>(u"bSettings"_s)->isEnabled()); // no settings window yet
+    // Data already on a server have nowhere further to move.
+    QCOMPARE(form->findChild<QAction*>(u"bMoveToServer"_s)->isEnabled(), !TestDatabase::isServerBackend());
 
     form->SetAdministrationEnabled(false);
     QVERIFY(!menu->isEnabled());
@@ -494,7 +501,9 @@ void TestFormMain::statusPanels()
     QVERIFY(first && second);
     QCOMPARE(first->parentWidget(), form->statusBar());
     QCOMPARE(first->text(), u"zalogowany: kowalski"_s);
-    QCOMPARE(second->text(), u"serwer: LOKALNY"_s);
+    QCOMPARE(second->text(),
+        TestDatabase::isServerBackend() ? u"serwer: %1"_s.arg(TestDatabase::connectionSettings().host)
+                                        : u"serwer: LOKALNY"_s);
     QCOMPARE(first->width(), 160);
     QCOMPARE(second->width(), 160);
     QVERIFY(first->font().bold());
