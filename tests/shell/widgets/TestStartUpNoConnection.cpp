@@ -1,3 +1,4 @@
+#include "ModalSteps.h"
 #include "ScriptedDialogs.h"
 #include "common/TIniFile.h"
 #include "database/TDM.h"
@@ -7,9 +8,11 @@
 #include "database/TResultSet.h"
 #include "shell/widgets/TStartUp.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +32,8 @@ private slots:
     void eachFailureIsSaidApart();
     void missingServerDatabaseIsMadeOnYes_data();
     void missingServerDatabaseIsMadeOnYes();
+    void missingServerDatabaseQuestionByKeyboard_data();
+    void missingServerDatabaseQuestionByKeyboard();
     void cleanupTestCase();
 
 private:
@@ -280,6 +285,63 @@ void TestStartUpNoConnection::missingServerDatabaseIsMadeOnYes()
         QCOMPARE(found.first().value(0, 0).toInt(), 0);
         QVERIFY(server.execute(u"SHOW DATABASES LIKE '%1'"_s.arg(base)).first().isEmpty());
     }
+}
+
+// The same question in the program's own window, answered from the keyboard:
+// Enter takes the default "No" (nothing is made on the server), Alt+Y makes
+// the database and the start goes on to the login.
+void TestStartUpNoConnection::missingServerDatabaseQuestionByKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("Enter: the default No") << int(Qt::Key_Return) << false;
+    QTest::newRow("Alt+Y") << int(Qt::Key_Y) << true;
+}
+
+void TestStartUpNoConnection::missingServerDatabaseQuestionByKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(bool, made);
+    TConnectionSettings account = testServer();
+    if (account.host.isEmpty())
+        QFAIL("BRENVIK_TEST_SERVER=host:port:user:password names the test run's MariaDB server");
+    TMyConnection server;
+    server.setSettings(account);
+    server.open();
+    account.database = u"brenviks_klawisze_%1"_s.arg(QCoreApplication::applicationPid());
+    const auto cleanUp = [&] { server.execute(u"DROP DATABASE IF EXISTS `%1`"_s.arg(account.database)); };
+    cleanUp();
+    const auto guard = qScopeGuard(cleanUp);
+    QTemporaryDir dir;
+    QVERIFY(!folderFor(dir, account).isEmpty());
+
+    QStringList lines;
+    bool loginShown = false;
+    TStartUp::TOptions o = options(dir.path(), lines, loginShown);
+    o.realDialogs = true;
+    o.login = [&loginShown](TDM& dm, QWidget*) -> qlonglong {
+        loginShown = true;
+        return qlonglong(dm.My
+                             ->Exec(u"INSERT INTO Operator (Login, Pass, Rights, Active) "
+                                    u"VALUES ('kierownik', '', 'A', 1)"_s)
+                             .insertId);
+    };
+    QString asked;
+    WhenModal(u"FormTaskDialog"_s, [&](QDialog* dialog) {
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            asked += label->text() + u'\n';
+        if (key == Qt::Key_Y) {
+            // A mnemonic clicks the button as the mouse would, a moment later.
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Y, Qt::AltModifier);
+            QTRY_VERIFY(!dialog->isVisible());
+        } else
+            PressKey(dialog, Qt::Key(key));
+    });
+    const int code = TStartUp(o).Run();
+    QVERIFY2(asked.contains(u"nie ma na nim bazy danych „%1”"_s.arg(account.database)), qPrintable(asked));
+    QVERIFY2(code == (made ? 0 : 1), qPrintable(lines.join(u"\n"_s)));
+    QCOMPARE(loginShown, made);
+    QCOMPARE(server.execute(u"SHOW DATABASES LIKE '%1'"_s.arg(account.database)).first().isEmpty(), !made);
 }
 
 void TestStartUpNoConnection::cleanupTestCase()
