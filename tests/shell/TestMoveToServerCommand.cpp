@@ -1,5 +1,5 @@
 // "brenviks move-to-server" as an administrator runs it: the program's own
-// copy of the embedded database moved to the test run's MariaDB server, every
+// copy of an embedded database of 10^5 entries moved to the test run's MariaDB server, every
 // table compared, the settings switched and the local folder kept aside; a
 // server database that already holds data is refused and nothing changes.
 
@@ -125,18 +125,24 @@ qlonglong TestMoveToServerCommand::serverCount(const QString& base, const QStrin
 void TestMoveToServerCommand::dataMoveAndTheSettingsFollow()
 {
     const QString root = m_dir.filePath(u"a"_s);
-    makePlant(root, 3000);
+    makePlant(root, 100000);
     const qlonglong entries = probe(root, {u"query"_s, u"SELECT COUNT(*) FROM Work"_s})
                                   .out.section(u' ', 1, 1)
                                   .section(u'\n', 0, 0)
                                   .toLongLong();
-    QVERIFY(entries >= 3000);
+    QVERIFY(entries >= 100000);
+    // A checksum of every entry's values, worked out here apart from the move's own comparison.
+    const QString sum = u"SELECT BIT_XOR(CRC32(CONCAT_WS('|', ID, Date, Worker_ID, State, Operation_ID, Time, Rate, "
+                        u"Quantity, IFNULL(Info, '-'), ExpTime, Productivity, Value, CMod))) FROM %1Work"_s;
+    const QString localSum = probe(root, {u"query"_s, sum.arg(QString())}).out.section(u' ', 1, 1).section(u'\n', 0, 0);
+    QVERIFY(!localSum.isEmpty());
 
     const TRun r = move(root, m_base);
     QVERIFY2(r.code == 0, qPrintable(r.out));
     QVERIFY2(r.out.contains(u"Porównanie tabel"_s), qPrintable(r.out));
     QCOMPARE(serverCount(m_base, u"Work"_s), entries);
     QCOMPARE(serverCount(m_base, u"Worker"_s), 4);
+    QCOMPARE(m_admin.execute(sum.arg(u"`%1`."_s.arg(m_base))).first().value(0, 0).toString(), localSum);
     // The settings point at the server, the password stored encrypted.
     QFile ini(root + u"/bin/brenviks.ini"_s);
     QVERIFY(ini.open(QIODevice::ReadOnly));
