@@ -177,6 +177,8 @@ void TDataSet::Post()
         // The rules may have started something that AfterPost would have ended.
         if (OnPostError)
             OnPostError(*this, e);
+        if (d->stale)
+            d->applyStale();
         throw;
     }
     const qsizetype keyIndex = d->keyIndex();
@@ -236,10 +238,15 @@ QList<QVariant> TDataSet::TPrivate::save()
         for (qsizetype i = 0; i < columns.size(); ++i)
             assignments.append(columns.at(i) + QStringLiteral(" = ") + values.at(i));
         params.bind(QStringLiteral("key"), original.at(keyIndex));
-        q->m_connection->execute(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
-                .arg(quoteName(table), assignments.join(QStringLiteral(", ")), quoteName(q->m_keyField)),
-            params);
+        // Only while the row is as it was read: another operator's change in
+        // between is not overwritten.
+        const TExecResult result
+            = q->m_connection->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key%4")
+                                           .arg(quoteName(table), assignments.join(QStringLiteral(", ")),
+                                               quoteName(q->m_keyField), sameAsRead(original, params)),
+                params);
+        if (result.affectedRows == 0)
+            refuseStale(original.at(keyIndex), original, buffer);
     }
 
     // Read the saved row back: defaults, triggers and the query's own columns.
@@ -303,10 +310,26 @@ void TDataSet::Delete()
     if (BeforeDelete)
         BeforeDelete(*this);
     d->requireConnection();
-    const QVariant key = d->rows.at(d->cur).at(d->keyIndex());
-    m_connection->execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :key")
-                              .arg(TPrivate::quoteName(m_tableName), TPrivate::quoteName(m_keyField)),
-        TSqlParams {{QStringLiteral("key"), key}});
+    const QList<QVariant> read = d->rows.at(d->cur);
+    const QVariant key = read.at(d->keyIndex());
+    TSqlParams params {{QStringLiteral("key"), key}};
+    const TExecResult result = m_connection->execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = :key%3")
+            .arg(TPrivate::quoteName(m_tableName), TPrivate::quoteName(m_keyField), d->sameAsRead(read, params)),
+        params);
+    if (result.affectedRows == 0) {
+        try {
+            d->refuseStale(key, read, {});
+        } catch (const TError&) {
+            // Deleted by another operator meanwhile: the row goes, as asked.
+            const bool gone = d->stale && d->stale->leaves;
+            if (d->stale)
+                d->applyStale();
+            if (!gone)
+                throw;
+            return;
+        }
+    }
     const qsizetype row = d->cur;
     d->rows.removeAt(row);
     if (!key.isNull())

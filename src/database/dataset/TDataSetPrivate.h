@@ -166,6 +166,26 @@ public:
     /// Writes the row being edited or inserted and returns it as read back.
     QList<QVariant> save();
 
+    // ---- rows changed by another operator (TDataSetStale.cpp) ----
+    /// What a write found of a row another operator changed or deleted since
+    /// it was read; applied to the rows once the rules have had their say.
+    struct TStaleRow
+    {
+        bool leaves = false; ///< deleted, or no longer one of the set's rows
+        QList<QVariant> now; ///< the row as it now is, when it stays
+    };
+    std::optional<TStaleRow> stale;
+    /// " AND ..." conditions that hold only while the table's columns still
+    /// hold `read`, each value bound to `params`.
+    QString sameAsRead(const QList<QVariant>& read, TSqlParams& params) const;
+    /// After a write by key that met no row: returns when the row still is as
+    /// read (the write had nothing to change); otherwise sets `stale` and
+    /// throws TError saying what happened. `typed`: the clerk's values, said
+    /// back so they can be entered again; empty for a deletion.
+    void refuseStale(const QVariant& key, const QList<QVariant>& read, const QList<QVariant>& typed);
+    /// Shows the stale row as it now is (or takes it away) and ends the edit.
+    void applyStale();
+
     // ---- values ----
     void calcRow(QList<QVariant>& values);
     QVariant lookupValue(qsizetype field, const QList<QVariant>& values);

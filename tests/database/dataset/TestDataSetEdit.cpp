@@ -127,13 +127,20 @@ void TestDataSetEdit::editPostsOnlyChangedFields()
     ds->Edit();
     ds->SetValue(u"Info"_qs, u"nowe"_qs);
     QVERIFY(ds->Modified());
-    // Someone else changes another column meanwhile; our post must not overwrite it.
-    db->connect()->execute(u"UPDATE Work SET Quantity = 99 WHERE ID = 1"_qs);
     QSignalSpy rowChanged(ds.get(), &TDataSet::rowChanged);
     ds->Post();
     QCOMPARE(rowChanged.count(), 1);
+    QCOMPARE(db->my().Query(u"SELECT CONCAT(Info, '/', Quantity) FROM Work WHERE ID = 1"_qs).toString(), u"nowe/10"_qs);
+
+    // Someone else changes another column meanwhile: our post neither
+    // overwrites it nor mixes with it, and the row is shown as it now is.
+    ds->Edit();
+    ds->SetValue(u"Info"_qs, u"inne"_qs);
+    db->connect()->execute(u"UPDATE Work SET Quantity = 99 WHERE ID = 1"_qs);
+    QVERIFY_THROWS_EXCEPTION(TError, ds->Post());
     QCOMPARE(db->my().Query(u"SELECT CONCAT(Info, '/', Quantity) FROM Work WHERE ID = 1"_qs).toString(), u"nowe/99"_qs);
-    QCOMPARE(ds->Value(u"Quantity"_qs), QVariant(qlonglong(99))); // read back after the post
+    QCOMPARE(ds->Value(u"Quantity"_qs), QVariant(qlonglong(99)));
+    QCOMPARE(ds->Value(u"Info"_qs).toString(), u"nowe"_qs);
 
     // Setting a value back to what it was changes nothing.
     ds->Edit();

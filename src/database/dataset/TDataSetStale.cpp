@@ -1,0 +1,126 @@
+// Rows another operator changed or deleted since this dataset read them: a
+// save or a deletion goes through only while the row is as it was read, and
+// otherwise says what happened and shows the row as it now is.
+#include "common/Errors.h"
+#include "database/TMyConnection.h"
+#include "database/dataset/TDataSetPrivate.h"
+#include "database/dataset/TFieldValue.h"
+
+#include <cmath>
+
+namespace {
+
+// Doubles come back from the server as text, which may differ in the last digit.
+bool nearlySame(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const double x = a.toDouble();
+    const double y = b.toDouble();
+    return std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(y));
+}
+
+} // namespace
+
+QString TDataSet::TPrivate::sameAsRead(const QList<QVariant>& read, TSqlParams& params) const
+{
+    const qsizetype key = keyIndex();
+    QString condition;
+    for (qsizetype i = 0; i < fields->size(); ++i) {
+        const TFieldDef& field = fields->at(i);
+        if (i == key || field.role != TFieldRole::Data || !tableColumns.contains(field.name.toLower()))
+            continue;
+        const QString name = QStringLiteral("o%1").arg(i);
+        const QString column = quoteName(field.name);
+        params.bind(name, read.at(i));
+        if (field.kind == TFieldKind::Float && !read.at(i).isNull())
+            condition += QStringLiteral(" AND ABS(%1 - :%2) <= 1e-9 * GREATEST(1, ABS(:%2))").arg(column, name);
+        else if (field.kind == TFieldKind::Text || field.kind == TFieldKind::FixedChar)
+            // The collation would take "kowalski" for "Kowalski": compared as stored.
+            condition += QStringLiteral(" AND BINARY %1 <=> BINARY :%2").arg(column, name);
+        else
+            condition += QStringLiteral(" AND %1 <=> :%2").arg(column, name);
+    }
+    return condition;
+}
+
+void TDataSet::TPrivate::refuseStale(const QVariant& key, const QList<QVariant>& read, const QList<QVariant>& typed)
+{
+    const bool deleting = typed.isEmpty();
+    const bool exists = q->m_connection
+                            ->execute(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :key")
+                                          .arg(quoteName(q->m_tableName), quoteName(q->m_keyField)),
+                                TSqlParams {{QStringLiteral("key"), key}})
+                            .first()
+                            .value(0, 0)
+                            .toLongLong()
+        > 0;
+    if (!exists) {
+        stale = TStaleRow {true, {}};
+        throw TError(QStringLiteral("Wpis został w międzyczasie usunięty przez innego operatora. Zmiany nie zostały "
+                                    "zapisane."));
+    }
+    TQueryShape byKey;
+    byKey.where = QStringLiteral("q.%1 = :key").arg(quoteName(q->m_keyField));
+    byKey.params.bind(QStringLiteral("key"), key);
+    byKey.order = QStringLiteral("q.") + quoteName(q->m_keyField);
+    const QList<QList<QVariant>> found = readRows(byKey, 0, 1);
+    if (!found.isEmpty()) {
+        bool same = true;
+        for (qsizetype i = 0; i < fields->size() && same; ++i) {
+            const TFieldDef& field = fields->at(i);
+            if (field.role != TFieldRole::Data || !tableColumns.contains(field.name.toLower()))
+                continue;
+            same = field.kind == TFieldKind::Float ? nearlySame(found.first().at(i), read.at(i))
+                                                   : sameValue(found.first().at(i), read.at(i));
+        }
+        // The write met the row as it was read and had nothing to change.
+        if (same && !deleting)
+            return;
+    }
+    stale = TStaleRow {found.isEmpty(), found.isEmpty() ? QList<QVariant>() : found.first()};
+    if (deleting)
+        throw TError(QStringLiteral("Wpis został w międzyczasie zmieniony przez innego operatora. Nie został "
+                                    "usunięty."),
+            QStringLiteral("Pokazano go w obecnej postaci; proszę go sprawdzić i w razie potrzeby usunąć ponownie."));
+    QStringList values;
+    for (qsizetype i = 0; i < fields->size(); ++i) {
+        const TFieldDef& field = fields->at(i);
+        if (field.isEditable() && field.visible && !sameValue(typed.at(i), read.at(i)))
+            values.append(QStringLiteral("%1: %2").arg(field.caption(), TFieldValue::displayText(field, typed.at(i))));
+    }
+    throw TError(QStringLiteral("Wpis został w międzyczasie zmieniony przez innego operatora. Zmiany nie zostały "
+                                "zapisane."),
+        (found.isEmpty() ? QStringLiteral("Wpis nie należy już do wyświetlanych. ")
+                         : QStringLiteral("Pokazano wpis w obecnej postaci. "))
+            + (values.isEmpty() ? QString()
+                                : QStringLiteral("Wpisane wartości (proszę wpisać je ponownie, jeśli są nadal "
+                                                 "aktualne): %1.")
+                                      .arg(values.join(QStringLiteral("; ")))));
+}
+
+void TDataSet::TPrivate::applyStale()
+{
+    const TStaleRow row = *stale;
+    stale.reset();
+    buffer.clear();
+    original.clear();
+    state = TDataSetState::Browse;
+    const qsizetype at = cur;
+    if (row.leaves) {
+        const QString key = keyText(rows.at(at));
+        rows.removeAt(at);
+        if (!key.isEmpty())
+            keys.remove(key);
+        dbOffset = std::max<qsizetype>(0, dbOffset - 1);
+        cur = rows.isEmpty() ? -1 : std::min(at, rows.size() - 1);
+        eof = rows.isEmpty();
+        emit q->rowRemoved(at);
+        emit q->currentChanged(cur);
+    } else {
+        rows.set(at, row.now);
+        emit q->rowChanged(at);
+    }
+    emit q->stateChanged(state);
+    emit q->dataChanged();
+}
