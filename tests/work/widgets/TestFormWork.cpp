@@ -54,6 +54,8 @@ private slots:
     void escapeCancelsThenCloses();
     void insertSavesTheOpenCellFirst();
     void editModeEndsWhenTheRowChanges();
+    void anotherOperatorsChangeIsKept_data();
+    void anotherOperatorsChangeIsKept();
     void closingSavesTheOpenCell();
     void filterItem();
     void recalculation_data();
@@ -419,6 +421,62 @@ void TestFormWork::insertSavesTheOpenCellFirst()
     QCOMPARE(f.dm().mtWork->State(), TDataSetState::Browse);
     QCOMPARE(f.count(), 1);
     QVERIFY(dialogs.isEmpty());
+}
+
+// Another operator changes or deletes the entry while the clerk types into
+// the row read before: leaving the row tells the clerk, the grid shows the entry as it
+// now is (or no more), and the value typed again over the fresh row is saved.
+void TestFormWork::anotherOperatorsChangeIsKept_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("changed") << false;
+    QTest::newRow("deleted") << true;
+}
+
+void TestFormWork::anotherOperatorsChangeIsKept()
+{
+    QFETCH(bool, deleted);
+    addEntry(QDate(2026, 5, 10));
+    addEntry(QDate(2026, 5, 11));
+    f.dm().mtWork->Refresh();
+    TScriptedDialogs dialogs;
+    open();
+    const qlonglong id = f.dm().mtWork->ValueAt(0, u"ID"_s).toLongLong();
+    f.fx->my().Exec(deleted ? u"DELETE FROM Work WHERE ID = :id"_s : u"UPDATE Work SET Quantity = 33 WHERE ID = :id"_s,
+        {{u"id"_s, id}});
+    grid()->view()->setCurrentIndex(cell(0, u"Quantity"_s));
+    key(Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(grid()->view()->openEditor());
+    QVERIFY(edit);
+    edit->clear();
+    TypeText(window.get(), u"6"_s);
+    key(Qt::Key_Return);
+    key(Qt::Key_Down); // to the next entry: the row is saved
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().kind, DialogKind::Error);
+    QCOMPARE(dialogs.last().message,
+        deleted ? u"Wpis został w międzyczasie usunięty przez innego operatora. Zmiany nie zostały zapisane."_s
+                : u"Wpis został w międzyczasie zmieniony przez innego operatora. Zmiany nie zostały zapisane."_s);
+    QCOMPARE(f.dm().mtWork->State(), TDataSetState::Browse);
+    if (deleted) {
+        QCOMPARE(grid()->model()->rowCount(), 1);
+        QCOMPARE(f.count(), 1);
+        return;
+    }
+    QVERIFY2(dialogs.last().footer.contains(u"6"_s), qPrintable(dialogs.last().footer));
+    QCOMPARE(grid()->model()->data(cell(0, u"Quantity"_s)).toString(), u"33"_s);
+    QCOMPARE(f.count(u"Quantity = 33"_s), 1);
+    // Typed again over the entry as it now is, the value is saved.
+    grid()->view()->setCurrentIndex(cell(0, u"Quantity"_s));
+    key(Qt::Key_F2);
+    edit = qobject_cast<QLineEdit*>(grid()->view()->openEditor());
+    QVERIFY(edit);
+    edit->clear();
+    TypeText(window.get(), u"6"_s);
+    key(Qt::Key_Return);
+    key(Qt::Key_Down);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(f.count(u"Quantity = 6"_s), 1);
 }
 
 void TestFormWork::editModeEndsWhenTheRowChanges()
