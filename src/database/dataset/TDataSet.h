@@ -100,6 +100,11 @@ public:
     /// Reads the rows again (as many as were loaded) and puts the cursor back on
     /// the row with the same key when it still exists, else on the nearest position.
     void Refresh();
+    /// Reads rows first..last again by their keys, so that other operators'
+    /// changes show without reading the whole set: a changed row is replaced,
+    /// one deleted (or no longer matching the filter) leaves. Only while no
+    /// row is being edited; returns whether anything changed.
+    bool RefreshRows(qsizetype first, qsizetype last);
     TDataSetState State() const;
 
     // ---- cursor ----

@@ -124,3 +124,66 @@ void TDataSet::TPrivate::applyStale()
     emit q->stateChanged(state);
     emit q->dataChanged();
 }
+
+bool TDataSet::RefreshRows(qsizetype first, qsizetype last)
+{
+    if (!d->active || d->editing() || d->rows.isEmpty())
+        return false;
+    first = std::max<qsizetype>(0, first);
+    last = std::min(last, d->rows.size() - 1);
+    const qsizetype key = d->keyIndex();
+    TPrivate::TQueryShape byKeys = d->shape;
+    QStringList marks;
+    QList<qsizetype> places;
+    for (qsizetype i = first; i <= last; ++i) {
+        if (!d->rows.isRead(i) || d->rows.at(i).at(key).isNull())
+            continue;
+        const QString name = QStringLiteral("rk%1").arg(marks.size());
+        byKeys.params.bind(name, d->rows.at(i).at(key));
+        marks.append(u':' + name);
+        places.append(i);
+    }
+    if (places.isEmpty())
+        return false;
+    const QString keys
+        = QStringLiteral("q.%1 IN (%2)").arg(TPrivate::quoteName(m_keyField), marks.join(QStringLiteral(", ")));
+    byKeys.where = byKeys.where.isEmpty() ? keys : QStringLiteral("(%1) AND %2").arg(byKeys.where, keys);
+    byKeys.walk.reset();
+    byKeys.walkField = -1;
+    byKeys.order = QStringLiteral("q.") + TPrivate::quoteName(m_keyField);
+    QHash<QString, QList<QVariant>> now;
+    for (const QList<QVariant>& row : d->readRows(byKeys, 0, places.size()))
+        now.insert(d->keyText(row), row);
+
+    bool changed = false;
+    // From the end, so that a row leaving does not move the places still to do.
+    for (auto it = places.crbegin(); it != places.crend(); ++it) {
+        const qsizetype i = *it;
+        const QString text = d->keyText(d->rows.at(i));
+        const auto found = now.constFind(text);
+        if (found == now.cend()) {
+            d->rows.removeAt(i);
+            d->keys.remove(text);
+            d->dbOffset = std::max<qsizetype>(0, d->dbOffset - 1);
+            if (d->cur > i || d->cur >= d->rows.size())
+                d->cur = std::max<qsizetype>(d->rows.isEmpty() ? -1 : 0, d->cur - 1);
+            emit rowRemoved(i);
+            changed = true;
+            continue;
+        }
+        bool same = found->size() == d->rows.at(i).size();
+        for (qsizetype f = 0; same && f < found->size(); ++f)
+            same = TPrivate::sameValue(found->at(f), d->rows.at(i).at(f));
+        if (!same) {
+            d->rows.set(i, *found);
+            emit rowChanged(i);
+            changed = true;
+        }
+    }
+    if (changed) {
+        d->eof = d->rows.isEmpty();
+        emit currentChanged(d->cur);
+        emit dataChanged();
+    }
+    return changed;
+}

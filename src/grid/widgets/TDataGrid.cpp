@@ -142,6 +142,8 @@ void TDataGrid::showEvent(QShowEvent* event)
 
 bool TDataGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_closeWatch && event->type() == QEvent::WindowActivate)
+        refreshShownRows();
     if (watched == m_closeWatch && event->type() == QEvent::Close && m_dataSet && m_dataSet->Active()) {
         const TDataSetState state = m_dataSet->State();
         const bool saved = state == TDataSetState::Insert && !m_dataSet->Modified() && !m_view->openEditor()
@@ -154,6 +156,21 @@ bool TDataGrid::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TDataGrid::refreshShownRows()
+{
+    // Other operators' changes to the rows in view, read by key: one small
+    // query per activation, never while the clerk is typing.
+    if (!m_dataSet || !m_dataSet->Active() || m_dataSet->State() != TDataSetState::Browse || m_view->openEditor())
+        return;
+    const int first = m_view->rowAt(0);
+    if (first < 0)
+        return;
+    int last = m_view->rowAt(m_view->viewport()->height() - 1);
+    if (last < 0)
+        last = m_model->rowCount() - 1;
+    guarded([&] { m_dataSet->RefreshRows(first, last); });
 }
 
 TDataGrid::~TDataGrid()

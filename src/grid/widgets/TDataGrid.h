@@ -133,6 +133,7 @@ protected:
 
 private:
     bool guarded(const std::function<void()>& action);
+    void refreshShownRows();
     bool moveTo(const QModelIndex& index);
     void syncCurrent(int preferredColumn = -1);
     void onStateChanged(TDataSetState state);

@@ -36,6 +36,7 @@ private slots:
     void staleFiguresAreNotSaved();
     void masterDataToo();
     void unchangedRowSavesAsBefore();
+    void rowsInViewAreReadAgainByKey();
 
 private:
     /// One operator's step on the current row of its register; throws what the dataset throws.
@@ -225,6 +226,41 @@ void TestDataSetStale::unchangedRowSavesAsBefore()
     QCOMPARE(stored(u"Info"_qs).toString(), u"poprawione"_qs);
     b.Delete();
     QCOMPARE(m_f->my().Query(u"SELECT COUNT(*) FROM Work WHERE ID = %d"_qs, m_entry).toInt(), 0);
+}
+
+// A window that becomes active again reads the rows it shows by key: the
+// other operator's change shows, a deleted row leaves; the clerk's open edit
+// is never touched.
+void TestDataSetStale::rowsInViewAreReadAgainByKey()
+{
+    const qlonglong second = m_f->my()
+                                 .Exec(u"INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Quantity, "
+                                       u"CMod) SELECT '2026-12-02', Worker_ID, 'P', Operation_ID, '00:05:00', 3, 'M' "
+                                       u"FROM Work WHERE ID = :id"_qs,
+                                     {{u"id"_qs, m_entry}})
+                                 .insertId;
+    TDataSet& b = *m_other->mtWork;
+    b.Refresh();
+    QCOMPARE(b.RecordCount(), 2);
+    QVERIFY(!b.RefreshRows(0, 1)); // nothing changed: nothing to do
+
+    m_f->my().Query(u"UPDATE Work SET Quantity = 44 WHERE ID = %d"_qs, m_entry);
+    m_f->my().Query(u"DELETE FROM Work WHERE ID = %d"_qs, second);
+    b.Edit();
+    b.SetValue(u"Info"_qs, u"w trakcie"_qs);
+    QVERIFY(!b.RefreshRows(0, 1));
+    QCOMPARE(b.RecordCount(), 2);
+    b.Cancel();
+
+    QVERIFY(b.RefreshRows(0, 1));
+    QCOMPARE(b.RecordCount(), 1);
+    QCOMPARE(b.Value(u"ID"_qs).toLongLong(), m_entry);
+    QCOMPARE(b.Value(kQuantity).toInt(), 44);
+    // The row read again is the one a save now starts from.
+    b.Edit();
+    b.SetValue(kTime, QTime(0, 11));
+    b.Post();
+    QCOMPARE(stored(kQuantity).toInt(), 44);
 }
 
 QTEST_GUILESS_MAIN(TestDataSetStale)

@@ -56,6 +56,7 @@ private slots:
     void editModeEndsWhenTheRowChanges();
     void anotherOperatorsChangeIsKept_data();
     void anotherOperatorsChangeIsKept();
+    void activationShowsAnotherOperatorsChanges();
     void closingSavesTheOpenCell();
     void filterItem();
     void recalculation_data();
@@ -477,6 +478,30 @@ void TestFormWork::anotherOperatorsChangeIsKept()
     key(Qt::Key_Down);
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(f.count(u"Quantity = 6"_s), 1);
+}
+
+// Back from another window, the register shows what another operator changed
+// in the rows in view, and the footer sums follow.
+void TestFormWork::activationShowsAnotherOperatorsChanges()
+{
+    addEntry(QDate(2026, 5, 10));
+    addEntry(QDate(2026, 5, 11));
+    f.dm().mtWork->Refresh();
+    TScriptedDialogs dialogs;
+    open();
+    QTRY_COMPARE(grid()->footerText(u"Quantity"_s), u"8"_s);
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(u"Inne okno"_s);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    const qlonglong id = f.dm().mtWork->ValueAt(0, u"ID"_s).toLongLong();
+    f.fx->my().Exec(u"UPDATE Work SET Quantity = 33 WHERE ID = :id"_s, {{u"id"_s, id}});
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTRY_COMPARE(grid()->model()->data(cell(0, u"Quantity"_s)).toString(), u"33"_s);
+    QTRY_COMPARE(grid()->footerText(u"Quantity"_s), u"37"_s);
+    QVERIFY(dialogs.isEmpty());
 }
 
 void TestFormWork::editModeEndsWhenTheRowChanges()
