@@ -130,6 +130,30 @@ DELETE FROM Operation
    AND NOT EXISTS (SELECT 1 FROM Product p WHERE p.ID = Operation.Product_ID)
    AND NOT EXISTS (SELECT 1 FROM Work w WHERE w.Operation_ID = Operation.ID);
 
+-- Who works on the database now: one row per running program, kept fresh by
+-- its heartbeat. A row whose heartbeat stopped belongs to a program that
+-- ended without saying so (a kill, a power cut); Node and ConnectionId tell
+-- whether its connection still lives on the server the row was written on.
+CREATE TABLE IF NOT EXISTS Session (
+  ID           INT UNSIGNED    NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Login        VARCHAR(32)     NULL,
+  Host         VARCHAR(64)     NULL,
+  Node         VARCHAR(64)     NULL,
+  ConnectionId BIGINT UNSIGNED NULL,
+  Started      DATETIME        NOT NULL,
+  Heartbeat    DATETIME        NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
+
+-- The function that must run alone, while it runs: a row written in a
+-- transaction (it replicates on a Galera cluster, where GET_LOCK does not),
+-- held while its session lives.
+CREATE TABLE IF NOT EXISTS FunctionLock (
+  Name       VARCHAR(16)  NOT NULL PRIMARY KEY,
+  Session_ID INT UNSIGNED NOT NULL,
+  Operation  VARCHAR(128) NULL,
+  Since      DATETIME     NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=cp1250 COLLATE=cp1250_polish_ci;
+
 -- Catalogue of the report procedures, filled by CacheListReports().
 CREATE TABLE IF NOT EXISTS ReportsList (
   name    CHAR(64)     NOT NULL PRIMARY KEY,

@@ -4,6 +4,7 @@
 #include "admin/TBackupHash.h"
 #include "admin/TBackupSql.h"
 #include "common/Cp1250.h"
+#include "database/TDatabaseSetup.h"
 #include "database/TMyConnection.h"
 
 #include <QDateTime>
@@ -129,6 +130,8 @@ void TBackupDump::Write(TBackupOutput& output, const TBackupProgressFN& progress
     QList<TTable> tables;
     qulonglong totalRows = 0;
     for (const auto& row : sql.Rows("SHOW FULL TABLES")) {
+        if (TDatabaseSetup::IsRunTimeTable(QString::fromLatin1(row.value(0))))
+            continue;
         TTable table {row.value(0), row.value(1) == "VIEW", 0};
         if (!table.isView) {
             table.rows = sql.Value("SELECT COUNT(*) FROM " + TBackupSql::Name(table.name)).toULongLong();

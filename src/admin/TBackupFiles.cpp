@@ -3,6 +3,7 @@
 #include "admin/TBackupCipher.h"
 #include "admin/TBackupDump.h"
 #include "common/Errors.h"
+#include "database/TFunctionLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,7 @@ TBackupContents Restore(
 {
     QFile file(path);
     OpenForReading(file);
+    const TFunctionLock lock(connection, u"odtwarzanie bazy z kopii"_s);
     return TBackupRestore(connection).Restore(file, key, progress);
 }
 

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/Progress.h"
 #include "database/TDM.h"
+#include "database/TFunctionLock.h"
 #include "database/TRights.h"
 #include "database/TTransaction.h"
 
@@ -57,6 +58,7 @@ void TMassDelete::DeleteTables(const TMassDeleteTables& tables)
 {
     TRights::RequireWrite(DM.LoggedUser);
     CheckTables(tables);
+    const TFunctionLock lock(DM.mc, u"usuwanie danych"_s);
 
     const auto hide = qScopeGuard([] { Go(QString()); });
     QStringList emptied;
@@ -110,6 +112,7 @@ void TMassDelete::DeleteTables(const TMassDeleteTables& tables)
 int TMassDelete::DeleteRange(const TWorkDateRange& range)
 {
     TRights::RequireWrite(DM.LoggedUser);
+    const TFunctionLock lock(DM.mc, u"usuwanie danych z zakresu "_s + range.Text());
     TProgressScope progress(u"Usuwanie danych z zakresu: "_s + range.Text());
     int deleted = 0;
     {

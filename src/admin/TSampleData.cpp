@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/Progress.h"
 #include "database/TDM.h"
+#include "database/TFunctionLock.h"
 #include "database/TLongStatements.h"
 #include "database/TRights.h"
 #include "database/TSqlScriptRunner.h"
@@ -48,6 +49,7 @@ bool TSampleData::LoadSampleData()
     TRights::RequireWrite(DM.LoggedUser);
     if (!QFileInfo::exists(m_scriptFile))
         throw TError(u"Brak pliku z przykładowymi danymi."_s, QDir::toNativeSeparators(m_scriptFile));
+    const TFunctionLock lock(DM.mc, u"wstawianie przykładowych danych"_s);
     const auto hide = qScopeGuard([] { Go(QString()); });
     Go(u"Wstawianie danych pracowników/produktów"_s);
     bool loaded = false;
@@ -71,6 +73,7 @@ int TSampleData::InsertRandomWork(int count)
     const TRandomWorkPlan plan = TRandomWorkPlan::For(count);
     if (plan.calls == 0)
         return 0;
+    const TFunctionLock lock(DM.mc, u"wstawianie losowych danych"_s);
     TRights::RequireWrite(DM.LoggedUser);
     const auto hide = qScopeGuard([] { Go(QString()); });
     Go(u"Wstawianie losowych danych"_s);

@@ -32,13 +32,15 @@ QString quoted(const QString& name)
     return QString::fromUtf8(TBackupSql::Name(name.toUtf8()));
 }
 
-/// The connection's base tables, by name.
+/// The connection's base tables of data, by name.
 QStringList baseTables(TMyConnection& connection)
 {
     const TExecResult tables = connection.execute(u"SHOW FULL TABLES WHERE Table_type = 'BASE TABLE'"_s);
     QStringList names;
-    for (const QList<QVariant>& row : tables.first().rows)
-        names.append(row.value(0).toString());
+    for (const QList<QVariant>& row : tables.first().rows) {
+        if (!TDatabaseSetup::IsRunTimeTable(row.value(0).toString()))
+            names.append(row.value(0).toString());
+    }
     names.sort(Qt::CaseInsensitive);
     return names;
 }

@@ -4,6 +4,7 @@
 
 #include "common/CommonUtils.h"
 #include "common/TClock.h"
+#include "database/TFunctionLock.h"
 #include "database/TLongStatements.h"
 
 #include <cmath>
@@ -46,6 +47,7 @@ int TDM::Recalc(const QDate& d1, const QDate& d2)
     // formatted here, never taken as typed. The server counts the rows whose
     // value really changed; at a million entries that takes a while.
     const TLongStatements longStatement;
+    const TFunctionLock lock(mc, u"przeliczenie wartości pracy"_s);
     const QVariant changed = My->Query(u"UPDATE Work SET Value = IF(CMod = 'O',"
                                        " ROUND(TIME_TO_SEC(DefTime) * Rate / 60 * 100 + 1e-8) / 100 * Quantity,"
                                        " Rate * TIME_TO_SEC(DefTime) / 60 * Quantity)"

@@ -21,8 +21,16 @@ public:
     /// with a lower version) was cut short and is finished at the next start.
     static QString completionSymbol() { return QStringLiteral("SchemaVer"); }
     /// Raised whenever the script changes, so existing databases get it at the next start.
-    static int schemaVersion() { return 4; }
+    static int schemaVersion() { return 5; }
 
+    /// Tables of the running programs (their sessions and the lock of the
+    /// functions that run alone): no data of the plant, so copies and moves
+    /// leave them out and each database keeps its own.
+    static bool IsRunTimeTable(const QString& table)
+    {
+        return table.compare(u"Session", Qt::CaseInsensitive) == 0
+            || table.compare(u"FunctionLock", Qt::CaseInsensitive) == 0;
+    }
     /// A database's name in backticks; TError for a name that is not plain
     /// letters, digits, "_" and "$" (such a name came from outside).
     static QString QuotedName(const QString& name);

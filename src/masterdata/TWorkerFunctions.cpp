@@ -6,6 +6,7 @@
 #include "common/Progress.h"
 #include "common/TExclusiveOperation.h"
 #include "database/TDM.h"
+#include "database/TFunctionLock.h"
 #include "database/TRights.h"
 #include "database/TTransaction.h"
 #include "masterdata/MasterDataEdits.h"
@@ -71,6 +72,7 @@ int TWorkerFunctions::RenumberWorkers()
 int TWorkerFunctions::RenumberInTransaction()
 {
     TRights::RequireWrite(m_dm.LoggedUser);
+    const TFunctionLock lock(m_dm.mc, u"przenumerowanie pracowników"_s);
     TTransaction transaction(m_dm.mc);
     const int n = m_dm.RenumWorkers();
     transaction.Commit();

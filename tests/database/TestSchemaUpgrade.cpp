@@ -92,7 +92,8 @@ void TestSchemaUpgrade::olderDatabaseGetsTheDeletionGuardsAtStart()
     c.execute(u"INSERT INTO Worker (ID, FirstName, LastName) VALUES (1, 'Anna', 'Nowak'), (12, 'Jan', 'Kowal')"_s);
 
     QVERIFY(TDatabaseSetup::ensureDatabase(c, db.name())); // the start finds version 3
-    QCOMPARE(db.my().Query(u"SELECT Flo FROM Param WHERE Symbol = 'SchemaVer'"_s).toInt(), 4);
+    QCOMPARE(
+        db.my().Query(u"SELECT Flo FROM Param WHERE Symbol = 'SchemaVer'"_s).toInt(), TDatabaseSetup::schemaVersion());
     // The unused operation without a product went; the entries and what they use stay.
     QCOMPARE(db.my().QueryList(u"SELECT ID FROM Operation"_s), (TVarArr {2}));
     QCOMPARE(db.my()

@@ -1,6 +1,7 @@
 #include "BackupFixture.h"
 
 #include "admin/TBackupSql.h"
+#include "database/TDatabaseSetup.h"
 #include "database/TMyConnection.h"
 
 #include <QFile>
@@ -43,6 +44,9 @@ QMap<QString, QString> Checksums(TestDatabase& db)
     for (const auto& row : sql.Rows("SHOW FULL TABLES")) {
         const QByteArray name = row.value(0);
         const QString key = QString::fromLatin1(name).toLower();
+        // The running programs' sessions and lock are no data: each operation writes them.
+        if (TDatabaseSetup::IsRunTimeTable(key))
+            continue;
         if (row.value(1) == "VIEW")
             sums[key] = QString::fromLatin1(sql.Rows("SHOW CREATE VIEW " + name).value(0).value(1));
         else

@@ -12,6 +12,7 @@
 #include "common/widgets/TWindowOperation.h"
 #include "database/TLongStatements.h"
 #include "database/TMyConnection.h"
+#include "database/TSession.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -329,6 +330,16 @@ void TFrameMyBackup::RestoreClicked()
         m_writeCheck();
     if (!m_connection)
         throw TError(u"Brak połączenia z bazą danych."_s);
+    // Others working meanwhile would write into the data being replaced.
+    QStringList others;
+    for (const TSession::TInfo& s : TSession::Alive(*m_connection)) {
+        if (!s.mine)
+            others.append(u"%1 (%2, od %3)"_s.arg(s.login, s.host, s.started.toString(u"dd.MM.yyyy HH:mm"_s)));
+    }
+    if (!others.isEmpty()
+        && !AskYesNo(u"Z bazą pracują teraz inni operatorzy: %1."_s.arg(others.join(u", "_s)),
+            u"Proszę poprosić ich o zakończenie pracy przed odtworzeniem bazy. Czy mimo to odtworzyć ją teraz?"_s))
+        return;
     if (rbBackupLocal->isChecked())
         RestoreLocal();
     else

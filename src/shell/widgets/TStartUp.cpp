@@ -13,6 +13,7 @@
 #include "database/TDM.h"
 #include "database/TOperatorLogin.h"
 #include "database/TRights.h"
+#include "database/TSession.h"
 #include "shell/TBackupCommand.h"
 #include "shell/TReportCommand.h"
 #include "shell/widgets/TCoffeeStyle.h"
@@ -154,10 +155,17 @@ int TStartUp::Run()
 
     TWindowRegistry windows;
     TFormMain* formMain = nullptr;
+    std::unique_ptr<TSession> session;
     try {
-        // 7. The operator of this run.
+        // 7. The operator of this run, seen by the other copies of the program.
         if (dm->LoggedUser.UserID != userId)
             dm->LoggedUser = TOperatorLogin(*dm).FillUserData(userId);
+        try {
+            session = std::make_unique<TSession>(dm->mc, dm->LoggedUser.Login);
+        } catch (const TError& e) {
+            // A read-only account writes no session: it runs no function that must run alone.
+            log(e.message());
+        }
 
         // 8. Every window, once, in its order.
         RegisterSystemWindows(windows, progress);
@@ -184,6 +192,7 @@ int TStartUp::Run()
         log(u"Zamykanie programu."_s);
         splash.reset();
         windows.Clear();
+        session.reset();
         commands.reset();
         dm.reset();
         return 1;
@@ -216,6 +225,7 @@ int TStartUp::Run()
         fileDialogs->setMainWindow(nullptr);
     }
     windows.Clear();
+    session.reset();
     commands.reset();
     dm.reset();
     return exitCode;

@@ -3,6 +3,7 @@
 #include "ScriptedFileDialogs.h"
 #include "TestDatabase.h"
 #include "TestFtpServer.h"
+#include "database/TSession.h"
 
 #include "admin/widgets/TFormBackup.h"
 #include "admin/widgets/TFrameMyBackup.h"
@@ -49,6 +50,7 @@ private slots:
     void existingBackupIsReplacedOnlyWhenTheUserAgrees_data();
     void existingBackupIsReplacedOnlyWhenTheUserAgrees();
     void decliningTheRestoreDoesNothing();
+    void restoreAsksWhileOthersWork();
     void emptyFileIsRefused();
     void remoteBackupAndRestoreRoundTrip_data();
     void remoteBackupAndRestoreRoundTrip();
@@ -324,6 +326,26 @@ void TestFormBackup::decliningTheRestoreDoesNothing()
     press(u"bRestore"_s);
     QCOMPARE(dialogs.messages(), QStringList {u"Aktualne dane zostaną usunięte. Czy kontynuować?"_s});
     QCOMPARE(files.count(), 0);
+}
+
+// Another operator logged in: the restore names him and, on "No", asks for no
+// file and changes nothing.
+void TestFormBackup::restoreAsksWhileOthersWork()
+{
+    TScriptedDialogs dialogs;
+    TScriptedFileDialogs files;
+    auto other = db.connect();
+    const TSession jan(*other, u"jan"_s, u"KOMPUTER-B"_s);
+    const TSession me(db.connection(), u"kierownik"_s, u"KOMPUTER-A"_s); // this program's, the newest
+    const auto before = Checksums(db);
+    dialogs.answerButton(1);
+    dialogs.answerButton(2);
+    press(u"bRestore"_s);
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY2(dialogs.last().message.startsWith(u"Z bazą pracują teraz inni operatorzy: jan (KOMPUTER-B, od "_s),
+        qPrintable(dialogs.last().message));
+    QCOMPARE(files.count(), 0);
+    QCOMPARE(Checksums(db), before);
 }
 
 void TestFormBackup::emptyFileIsRefused()
