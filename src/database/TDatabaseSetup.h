@@ -21,7 +21,7 @@ public:
     /// with a lower version) was cut short and is finished at the next start.
     static QString completionSymbol() { return QStringLiteral("SchemaVer"); }
     /// Raised whenever the script changes, so existing databases get it at the next start.
-    static int schemaVersion() { return 4; }
+    static int schemaVersion() { return 5; }
 
     /// A database's name in backticks; TError for a name that is not plain
     /// letters, digits, "_" and "$" (such a name came from outside).
