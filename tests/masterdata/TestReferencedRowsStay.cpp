@@ -6,16 +6,15 @@
 #include "../database/DataModuleFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "WorkOwners.h"
 
 #include "database/TDM.h"
-#include "database/TDatabaseSetup.h"
 #include "database/TDbError.h"
 #include "database/TMyConnection.h"
 #include "masterdata/TProductFunctions.h"
 #include "masterdata/TWorkerFunctions.h"
 #include "reports/queries/TQueryRunner.h"
 
-#include <QScopeGuard>
 #include <QTest>
 
 #include <optional>
@@ -345,10 +344,11 @@ void TestReferencedRowsStay::renumberingKeepsTheNumberOfADeletedWorker()
     // would give his entries to worker 3 by handing him number 1.
     fx->addWorker(u"Ewa"_s, u"Lis"_s, 3);
     // Such entries come from before the database checked an entry's worker:
-    // made here without that check, which the set-up script then puts back.
-    fx->my().Exec(u"DROP TRIGGER WorkBeforeInsert"_s);
-    const auto checkBack = qScopeGuard([this] { TDatabaseSetup::runSchema(fx->db().connection()); });
-    fx->my().Exec(u"INSERT INTO Work (Date, Worker_ID, State) VALUES ('2026-03-02', 1, 'U'), ('2026-03-03', 1, 'U')"_s);
+    // made here without that check.
+    WorkOwners::WithoutCheck(fx->db().connection(), [this] {
+        fx->my().Exec(
+            u"INSERT INTO Work (Date, Worker_ID, State) VALUES ('2026-03-02', 1, 'U'), ('2026-03-03', 1, 'U')"_s);
+    });
     fx->refreshAll();
     const QString before = snapshot();
 
