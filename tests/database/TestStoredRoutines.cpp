@@ -240,8 +240,9 @@ void TestStoredRoutines::addReportFixture()
     addWork({7, QDate(2024, 6, 2), 1, p, 2, QTime(0, 5), 0.2, 50, {}, QTime(0, 5, 50), 1.17});
     // An entry of worker 99, deleted before the database refused that: the
     // reports show it under his number.
-    WorkOwners::WithoutCheck(db->connection(),
-        [&] { addWork({8, QDate(2024, 6, 5), 99, p, 1, QTime(0, 15), 0.5, 10, {}, QTime(0, 15), 7.5}); });
+    WorkOwners::WithoutCheck(db->connection(), [&] {
+        addWork({8, QDate(2024, 6, 5), 99, p, 1, QTime(0, 15), 0.5, 10, {}, QTime(0, 15), 7.5});
+    });
     addWork({9, QDate(2024, 6, 6), 3, u"U"_qs, {}, {}, {}, {}, {}, {}, {}});
     // A letter the program saves as typed: money, but no piece-work time.
     addWork({10, QDate(2024, 6, 4), 2, u"X"_qs, 1, QTime(1, 0), 0.5, 100, {}, QTime(1, 15), 50.0});
