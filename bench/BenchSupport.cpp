@@ -41,8 +41,25 @@ void ResetPeak()
         clear.write("5");
 }
 
+void AddOwners(TMyConnection& c, int workers, int operations)
+{
+    // (A sequence from 1 to 0 would count down, not be empty.)
+    if (workers > 0)
+        c.execute(QStringLiteral("INSERT IGNORE INTO Worker (ID, FirstName, LastName) SELECT seq, "
+                                 "CONCAT('Imię ', seq), CONCAT('Nazwisko ', seq) FROM seq_1_to_%1")
+                      .arg(workers));
+    if (operations > 0) {
+        c.execute(
+            QStringLiteral("INSERT IGNORE INTO Product (ID, Name, Symbol, Date) VALUES (1, 'Wyrób', 'W', CURDATE())"));
+        c.execute(QStringLiteral("INSERT IGNORE INTO Operation (ID, Product_ID, Numer, Name, Time, Rate) SELECT "
+                                 "seq, 1, seq, CONCAT('Czynność ', seq), '00:01:00', 0.5 FROM seq_1_to_%1")
+                      .arg(operations));
+    }
+}
+
 void FillWork(TMyConnection& c, int entries, int workers)
 {
+    AddOwners(c, workers, 30);
     // Emptying skips Work's triggers: its day sums are emptied with it.
     c.execute(QStringLiteral("TRUNCATE TABLE Work"));
     c.execute(QStringLiteral("TRUNCATE TABLE WorkDaySum"));

@@ -22,9 +22,15 @@ double TimeOf(const std::function<void()>& step);
 double PeakMegabytes();
 void ResetPeak();
 
+/// Workers 1..`workers` and, on product 1, operations 1..`operations`, for
+/// entries to refer to: the database refuses an entry whose worker or
+/// operation does not exist. Rows already under these numbers stay.
+void AddOwners(TMyConnection& c, int workers, int operations);
+
 /// Replaces the work register's entries with `entries` generated ones: two
 /// years of dates before 2026-03-01, spread over workers 1..`workers` and
-/// operations 1..30, every one of them piece-work.
+/// operations 1..30 (made by AddOwners where missing), every one of them
+/// piece-work.
 void FillWork(TMyConnection& c, int entries, int workers);
 
 /// Starts the embedded server with its data in `folder`, makes its system

@@ -41,10 +41,13 @@ int main(int argc, char* argv[])
         const auto plainInsert = [&](const QString& table) {
             QElapsedTimer timer;
             timer.start();
+            // The sample operations' own numbers: the database refuses an entry
+            // for an operation that does not exist, and theirs may have gaps.
             dm.mc.execute(QStringLiteral("INSERT INTO %1 (Date, Worker_ID, State, Operation_ID, Time, Rate, Quantity,"
                                          " DefTime, ExpTime, Productivity, Value, CMod) SELECT CURDATE() - INTERVAL"
-                                         " (seq MOD 92) DAY, 1 + seq MOD 12, 'P', 1 + seq MOD 30, '00:10:00', 0.5, 10,"
-                                         " '00:01:00', '00:10:00', 100, 5.0, 'M' FROM seq_1_to_%2")
+                                         " (seq MOD 92) DAY, 1 + seq MOD 12, 'P', o.ID, '00:10:00', 0.5, 10,"
+                                         " '00:01:00', '00:10:00', 100, 5.0, 'M' FROM seq_1_to_%2 JOIN (SELECT ID,"
+                                         " ROW_NUMBER() OVER (ORDER BY ID) - 1 k FROM Operation) o ON o.k = seq MOD 30")
                               .arg(table)
                               .arg(total));
             return BenchSupport::Seconds(timer);

@@ -110,6 +110,8 @@ int main(int argc, char* argv[])
     t.start();
     c.execute(QStringLiteral("INSERT INTO Worker (FirstName, LastName) SELECT CONCAT('Imię ', seq), "
                              "CONCAT('Nazwisko ', seq) FROM seq_1_to_200"));
+    // The operations the entries refer to.
+    BenchSupport::AddOwners(c, 0, 30);
     // In slices: one statement over a million rows outlasts the connection's
     // wait for the server on a busy machine.
     for (int from = 1; from <= total; from += 100000)

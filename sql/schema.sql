@@ -332,6 +332,33 @@ BEGIN
                 END);
 END $$
 
+-- Refuses a work entry whose worker or operation (when given) does not exist,
+-- reading them with a shared lock held to the end of the transaction.
+DROP PROCEDURE IF EXISTS RequireWorkOwners $$
+CREATE PROCEDURE RequireWorkOwners(wr INT, op INT)
+READS SQL DATA
+COMMENT 'sprawdza pracownika i operację wpisu'
+BEGIN
+  DECLARE n INT DEFAULT 0;
+  DECLARE msg VARCHAR(255) CHARSET cp1250;
+  IF wr IS NOT NULL THEN
+    SELECT COUNT(*) INTO n FROM Worker WHERE ID = wr LOCK IN SHARE MODE;
+    IF n = 0 THEN
+      SET msg = CONCAT('Nie ma pracownika o numerze ', wr, '.', CHAR(10 USING cp1250),
+                       'Mógł zostać usunięty przez innego operatora. Wpis nie został zapisany.');
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = msg;
+    END IF;
+  END IF;
+  IF op IS NOT NULL THEN
+    SELECT COUNT(*) INTO n FROM Operation WHERE ID = op LOCK IN SHARE MODE;
+    IF n = 0 THEN
+      SET msg = CONCAT('Nie ma operacji o numerze ', op, '.', CHAR(10 USING cp1250),
+                       'Mogła zostać usunięta przez innego operatora. Wpis nie został zapisany.');
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = msg;
+    END IF;
+  END IF;
+END $$
+
 -- ---------------------------------------------------------------------------
 -- Triggers
 -- ---------------------------------------------------------------------------
@@ -345,8 +372,11 @@ DROP TRIGGER IF EXISTS WorkerBeforeDelete $$
 CREATE TRIGGER WorkerBeforeDelete BEFORE DELETE ON Worker
 FOR EACH ROW
 BEGIN
-  DECLARE n BIGINT DEFAULT (SELECT COUNT(*) FROM Work WHERE Worker_ID = OLD.ID);
+  DECLARE n BIGINT DEFAULT 0;
   DECLARE msg VARCHAR(255) CHARSET cp1250;
+  -- A locking read: an entry another operator is saving for this worker makes
+  -- the deletion wait for it and then refuse, and none can follow meanwhile.
+  SELECT COUNT(*) INTO n FROM Work WHERE Worker_ID = OLD.ID LOCK IN SHARE MODE;
   IF n > 0 THEN
     SET msg = CONCAT('Zaznaczony pracownik posiada ', RecordsText(n), '.', CHAR(10 USING cp1250),
                      'Nie można usunąć tego pracownika.');
@@ -358,8 +388,9 @@ DROP TRIGGER IF EXISTS OperationBeforeDelete $$
 CREATE TRIGGER OperationBeforeDelete BEFORE DELETE ON Operation
 FOR EACH ROW
 BEGIN
-  DECLARE n BIGINT DEFAULT (SELECT COUNT(*) FROM Work WHERE Operation_ID = OLD.ID);
+  DECLARE n BIGINT DEFAULT 0;
   DECLARE msg VARCHAR(255) CHARSET cp1250;
+  SELECT COUNT(*) INTO n FROM Work WHERE Operation_ID = OLD.ID LOCK IN SHARE MODE;
   IF n > 0 THEN
     SET msg = CONCAT('Zaznaczona operacja posiada ', RecordsText(n), '.', CHAR(10 USING cp1250),
                      'Nie można usunąć tej operacji.');
@@ -373,15 +404,36 @@ DROP TRIGGER IF EXISTS ProductBeforeDelete $$
 CREATE TRIGGER ProductBeforeDelete BEFORE DELETE ON Product
 FOR EACH ROW
 BEGIN
-  DECLARE n BIGINT DEFAULT (SELECT COUNT(*) FROM Work w JOIN Operation o ON w.Operation_ID = o.ID
-                             WHERE o.Product_ID = OLD.ID);
+  DECLARE n BIGINT DEFAULT 0;
   DECLARE msg VARCHAR(255) CHARSET cp1250;
+  SELECT COUNT(*) INTO n FROM Work w JOIN Operation o ON w.Operation_ID = o.ID
+    WHERE o.Product_ID = OLD.ID LOCK IN SHARE MODE;
   IF n > 0 THEN
     SET msg = CONCAT('Zaznaczony produkt posiada ', RecordsText(n), '.', CHAR(10 USING cp1250),
                      'Nie można usunąć tego produktu.');
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = msg;
   END IF;
   DELETE FROM Operation WHERE Product_ID = OLD.ID;
+END $$
+
+-- The other half of the refusals above: an entry is saved only for a worker
+-- and an operation that exist, read with a lock, so a deletion by another
+-- operator either waits for the entry (and is then refused) or has happened
+-- (and the entry is refused). Entries left from before keep their numbers
+-- while edited; only a changed worker or operation is checked.
+DROP TRIGGER IF EXISTS WorkBeforeInsert $$
+CREATE TRIGGER WorkBeforeInsert BEFORE INSERT ON Work
+FOR EACH ROW
+BEGIN
+  CALL RequireWorkOwners(NEW.Worker_ID, NEW.Operation_ID);
+END $$
+
+DROP TRIGGER IF EXISTS WorkBeforeUpdate $$
+CREATE TRIGGER WorkBeforeUpdate BEFORE UPDATE ON Work
+FOR EACH ROW
+BEGIN
+  CALL RequireWorkOwners(IF(NEW.Worker_ID <=> OLD.Worker_ID, NULL, NEW.Worker_ID),
+                         IF(NEW.Operation_ID <=> OLD.Operation_ID, NULL, NEW.Operation_ID));
 END $$
 
 -- Entries whose worker was deleted before the refusal above keep the number

@@ -1,5 +1,6 @@
 #include "BackupFixture.h"
 #include "TestDatabase.h"
+#include "WorkOwners.h"
 
 #include "admin/TBackupCipher.h"
 #include "admin/TBackupDump.h"
@@ -76,6 +77,7 @@ private slots:
     void restoreLeavesTheSessionAsItWas_data();
     void restoreLeavesTheSessionAsItWas();
     void dumpToolScriptRestores();
+    void entriesOfDeletedWorkersAndOperationsComeBack();
     void interruptedRestoreIsFinishedAtTheNextStart_data();
     void interruptedRestoreIsFinishedAtTheNextStart();
     void bitFlippedEncryptedFileIsDamaged();
@@ -567,6 +569,51 @@ void TestBackup::dumpToolScriptRestores()
         QCOMPARE(
             db.connection().execute(u"SELECT @@character_set_client"_s).first().value(0, 0).toString(), u"cp1250"_s);
     }
+}
+
+// Entries whose worker or operation was deleted before the database refused
+// that belong to the data: a copy holding them comes back whole, although it
+// writes Work before Worker (the restored tables get their triggers only once
+// every row is in), and the check holds on the restored table.
+void TestBackup::entriesOfDeletedWorkersAndOperationsComeBack()
+{
+    WorkOwners::WithoutCheck(db.connection(), [&] {
+        db.connection().execute(u"INSERT INTO Work (ID, Date, Worker_ID, State, Operation_ID, Quantity) VALUES "
+                                "(9001, '2013-02-01', 55, 'P', 1, 3), (9002, '2013-02-02', 1, 'P', 66, 4)"_s);
+    });
+    const auto before = Checksums(db);
+    const QStringList code = TriggersAndRoutines(db);
+    const QString path = backup(u"sieroty"_s, {});
+    const QByteArray script = ReadFile(path).toLower();
+    QVERIFY(script.contains("(9001,"));
+    QVERIFY(script.indexOf("insert into work values") < script.indexOf("insert into worker values"));
+    spoil();
+    restore(path, {});
+
+    QCOMPARE(Checksums(db), before);
+    QCOMPARE(TriggersAndRoutines(db), code);
+    // Such an entry stays editable under its number; a new one is refused.
+    db.connection().execute(u"UPDATE Work SET Quantity = 5 WHERE ID IN (9001, 9002)"_s);
+    const auto refusal = [&](const QString& sql) {
+        try {
+            db.connection().execute(sql);
+        } catch (const TError& e) {
+            return e.message() + u'\n' + e.footer();
+        }
+        return QString();
+    };
+    QCOMPARE(refusal(u"INSERT INTO Work (Date, Worker_ID, State) VALUES ('2013-02-03', 55, 'U')"_s),
+        u"Nie ma pracownika o numerze 55.\nMógł zostać usunięty przez innego operatora. Wpis nie został zapisany."_s);
+    QCOMPARE(refusal(u"UPDATE Work SET Operation_ID = 66 WHERE ID = 9001"_s),
+        u"Nie ma operacji o numerze 66.\nMogła zostać usunięta przez innego operatora. Wpis nie został zapisany."_s);
+    QCOMPARE(db.connection()
+                 .execute(u"SELECT COUNT(*) FROM Work WHERE Worker_ID = 55 OR Operation_ID = 66"_s)
+                 .first()
+                 .value(0, 0)
+                 .toInt(),
+        2);
+    QCOMPARE(
+        db.connection().execute(u"SELECT Operation_ID FROM Work WHERE ID = 9001"_s).first().value(0, 0).toInt(), 1);
 }
 
 void TestBackup::interruptedRestoreIsFinishedAtTheNextStart_data()

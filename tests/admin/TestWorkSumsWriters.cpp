@@ -3,6 +3,7 @@
 // restoring a copy, also one made by a version without the day sums.
 #include "../database/DataModuleFixture.h"
 #include "BackupFixture.h"
+#include "WorkOwners.h"
 
 #include "admin/TBackupCipher.h"
 #include "admin/TBackupDump.h"
@@ -75,6 +76,7 @@ void TestWorkSumsWriters::init()
 
 void TestWorkSumsWriters::fill()
 {
+    WorkOwners::Add(f->db().connection(), {1});
     f->db().connection().execute(u"INSERT INTO Work (Date, Worker_ID, Time, Quantity, Value) SELECT "
                                  u"DATE_ADD('2013-04-20', INTERVAL seq % 50 DAY), "
                                  "1, IF(seq % 7 = 0, NULL, SEC_TO_TIME(seq * 13)), IF(seq % 5 = 0, NULL, seq), IF(seq "

@@ -3,6 +3,7 @@
 #include "DataModuleFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "WorkOwners.h"
 
 #include "database/rules/TWorkRules.h"
 
@@ -276,7 +277,8 @@ void TestDataModuleQueries::usageCounts()
     fx->addWork(day, w2, u"P"_qs, o2);
     fx->addWork(day, w2, u"P"_qs, o3);
     fx->addWork(day, w2, u"U"_qs); // no operation
-    fx->addWork(day, w2, u"P"_qs, o3 + 100); // an operation that is gone
+    // An operation deleted before the database refused that.
+    WorkOwners::WithoutCheck(fx->db().connection(), [&] { fx->addWork(day, w2, u"P"_qs, o3 + 100); });
 
     QCOMPARE(fx->dm->CountWorkForWorker(w1), 2);
     QCOMPARE(fx->dm->CountWorkForWorker(w2), 4);

@@ -275,7 +275,7 @@ void TestEmbeddedStart::prepareScriptMakingWorkAgainKeepsItsSums()
                      "AND EVENT_OBJECT_TABLE = 'Work'"_qs},
                  program)
                  .out,
-        u"VALUE 3"_qs);
+        u"VALUE 5"_qs); // the day sums' three and the two checks of an entry's worker and operation
 }
 
 void TestEmbeddedStart::prepareIgnoredWithoutScriptOrOtherCase()

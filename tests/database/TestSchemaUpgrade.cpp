@@ -55,6 +55,9 @@ void TestSchemaUpgrade::olderDatabaseGetsTheIndexesAtStart()
         db.connection().execute(u"DROP INDEX %1 ON Work"_s.arg(index));
     db.connection().execute(u"CREATE INDEX ixWorkDate ON Work (Date)"_s);
     db.connection().execute(u"UPDATE Param SET Flo = 1 WHERE Symbol = 'SchemaVer'"_s);
+    // That version checked no entry's worker.
+    for (const char* trigger : {"WorkBeforeInsert", "WorkBeforeUpdate"})
+        db.connection().execute(u"DROP TRIGGER %1"_s.arg(QLatin1String(trigger)));
     db.connection().execute(u"INSERT INTO Work (ID, Date, Worker_ID, Quantity) VALUES (7, '2026-03-02', 3, 5)"_s);
     for (const QString& index : kNewIndexes)
         QVERIFY(!workIndexes(db).contains(index, Qt::CaseInsensitive));
@@ -79,8 +82,8 @@ void TestSchemaUpgrade::olderDatabaseGetsTheDeletionGuardsAtStart()
     // As version 3 left it: no guards, and what deletions without them left
     // behind: entries of deleted worker 9 and of deleted operation 8, an unused
     // operation of deleted product 7 and a used one of deleted product 6.
-    for (const char* trigger :
-        {"WorkerBeforeDelete", "ProductBeforeDelete", "OperationBeforeDelete", "WorkerBeforeUpdate"})
+    for (const char* trigger : {"WorkerBeforeDelete", "ProductBeforeDelete", "OperationBeforeDelete",
+             "WorkerBeforeUpdate", "WorkBeforeInsert", "WorkBeforeUpdate"})
         c.execute(u"DROP TRIGGER %1"_s.arg(QLatin1String(trigger)));
     c.execute(u"UPDATE Param SET Flo = 3 WHERE Symbol = 'SchemaVer'"_s);
     c.execute(u"INSERT INTO Worker (ID, FirstName, LastName) VALUES (1, 'Anna', 'Nowak')"_s);

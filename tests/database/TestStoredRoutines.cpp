@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "WorkOwners.h"
 
 #include "database/TDbError.h"
 #include "database/TMyConnection.h"
@@ -237,7 +238,11 @@ void TestStoredRoutines::addReportFixture()
     addWork({5, QDate(2024, 6, 3), 1, u"D"_qs, {}, QTime(8, 0), {}, {}, {}, {}, 120.0});
     addWork({6, QDate(2024, 6, 10), 1, p, 1, QTime(1, 0), 0.5, 40, {}, QTime(1, 0), 30.0});
     addWork({7, QDate(2024, 6, 2), 1, p, 2, QTime(0, 5), 0.2, 50, {}, QTime(0, 5, 50), 1.17});
-    addWork({8, QDate(2024, 6, 5), 99, p, 1, QTime(0, 15), 0.5, 10, {}, QTime(0, 15), 7.5});
+    // An entry of worker 99, deleted before the database refused that: the
+    // reports show it under his number.
+    WorkOwners::WithoutCheck(db->connection(), [&] {
+        addWork({8, QDate(2024, 6, 5), 99, p, 1, QTime(0, 15), 0.5, 10, {}, QTime(0, 15), 7.5});
+    });
     addWork({9, QDate(2024, 6, 6), 3, u"U"_qs, {}, {}, {}, {}, {}, {}, {}});
     // A letter the program saves as typed: money, but no piece-work time.
     addWork({10, QDate(2024, 6, 4), 2, u"X"_qs, 1, QTime(1, 0), 0.5, 100, {}, QTime(1, 15), 50.0});
@@ -690,9 +695,11 @@ void TestStoredRoutines::renumberedWorkersKeepTheirWork()
     addWorker(7, u"Anna"_qs, u"Nowak"_qs);
     addWorker(8, u"Ewa"_qs, u"Łęcka"_qs);
     const QDate d(2024, 6, 3);
-    const QList<std::pair<qlonglong, qlonglong>> entries {{1, 3}, {2, 7}, {3, 8}, {4, 3}, {5, 8}, {6, 8}, {7, 5}};
+    const QList<std::pair<qlonglong, qlonglong>> entries {{1, 3}, {2, 7}, {3, 8}, {4, 3}, {5, 8}, {6, 8}};
     for (const auto& [id, worker] : entries)
         addWork({id, d, worker, u"D"_qs, {}, {}, {}, {}, {}, {}, 100.0});
+    // And one of worker 5, deleted before the database refused that.
+    WorkOwners::WithoutCheck(db->connection(), [&] { addWork({7, d, 5, u"D"_qs, {}, {}, {}, {}, {}, {}, 100.0}); });
 
     TMyHelper& my = db->my();
     // An update that keeps the ID moves nothing.

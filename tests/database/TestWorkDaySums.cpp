@@ -5,6 +5,7 @@
 // emptied behind the triggers' back gets exact sums at the next start.
 #include "DataModuleFixture.h"
 #include "TestDatabase.h"
+#include "WorkOwners.h"
 
 #include "database/TDatabaseSetup.h"
 
@@ -26,6 +27,13 @@ const QString kEntries = u"INSERT INTO Work (ID, Date, Worker_ID, Time, Quantity
                          "(3, '2026-03-02', 1, NULL, 7, NULL), (4, '2026-03-31', 2, '08:00:00', 1, 1234567.891234), "
                          "(5, '2026-04-01', 1, '00:00:01', 2, -3.5), (6, NULL, 1, '02:00:00', 3, 4.75), "
                          "(7, '2026-02-28', 2, '00:10:00', 10, 0.000001), (8, '2026-03-15', 1, '23:59:59', 1, 0.3)"_s;
+
+/// The entries above, with their workers and those the changes below name.
+void addEntries(TestDatabase& db)
+{
+    WorkOwners::Add(db.connection(), {1, 2, 3, 5});
+    db.connection().execute(kEntries);
+}
 
 /// The sums as Work's triggers keep them, day by day (days left at no entry left out).
 QList<QList<QVariant>> daySums(TestDatabase& db)
@@ -159,18 +167,17 @@ void TestWorkDaySums::daySumsAndFooterFollowEveryChange_data()
         u"INSERT INTO Work (Date, Worker_ID, Time, Quantity, Value) VALUES ('2026-03-01', 3, '00:05:00', 1, 1.5)"_s};
     QTest::newRow("only NULLs left") << QStringList {
         u"DELETE FROM Work WHERE ID > 2"_s, u"UPDATE Work SET Time = NULL, Value = NULL, Quantity = NULL"_s};
-    QTest::newRow("insert … select and a renumbered worker")
-        << QStringList {u"INSERT INTO Worker (ID, FirstName, LastName) VALUES (1, 'Jan', 'Nowak')"_s,
-               u"INSERT INTO Work (Date, Worker_ID, Time, Quantity, Value) SELECT Date, Worker_ID, Time, Quantity, "
-               "Value FROM Work"_s,
-               u"UPDATE Worker SET ID = 11 WHERE ID = 1"_s};
+    QTest::newRow("insert … select and a renumbered worker") << QStringList {
+        u"INSERT INTO Work (Date, Worker_ID, Time, Quantity, Value) SELECT Date, Worker_ID, Time, Quantity, "
+        "Value FROM Work"_s,
+        u"UPDATE Worker SET ID = 11 WHERE ID = 1"_s};
 }
 
 void TestWorkDaySums::daySumsAndFooterFollowEveryChange()
 {
     QFETCH(QStringList, changes);
     TestDatabase& db = fx->db();
-    db.connection().execute(kEntries);
+    addEntries(db);
     for (const QString& change : changes)
         db.connection().execute(change);
 
@@ -205,7 +212,7 @@ void TestWorkDaySums::footerReadsTheDaySumsOnlyWhenLimitedByDate()
     TestDatabase& db = fx->db();
     db.connection().execute(
         u"INSERT INTO Worker (ID, FirstName, LastName) VALUES (1, 'Jan', 'Nowak'), (2, 'Ewa', 'Lis')"_s);
-    db.connection().execute(kEntries);
+    addEntries(db);
     TDataSet& work = *fx->dm->mtWork;
     work.setFilter(filter);
     work.setFiltered(!filter.isEmpty());
@@ -227,7 +234,7 @@ void TestWorkDaySums::footerReadsTheDaySumsOnlyWhenLimitedByDate()
 void TestWorkDaySums::emptyRegisterCountsZeroWithoutSums()
 {
     TestDatabase& db = fx->db();
-    db.connection().execute(kEntries);
+    addEntries(db);
     db.connection().execute(u"DELETE FROM Work"_s);
     fx->dm->mtWork->Refresh();
     const QList<QVariant> values = footer();
@@ -246,7 +253,7 @@ void TestWorkDaySums::olderDatabaseGetsExactSumsAtStart()
     db.connection().execute(u"DROP TRIGGER WorkAfterDelete"_s);
     db.connection().execute(u"DROP TABLE WorkDaySum"_s);
     db.connection().execute(u"REPLACE INTO Param (Symbol, Flo) VALUES ('SchemaVer', 2)"_s);
-    db.connection().execute(kEntries);
+    addEntries(db);
 
     QVERIFY(TDatabaseSetup::ensureDatabase(db.connection(), db.name())); // the start finds version 2
     QCOMPARE(
@@ -261,7 +268,7 @@ void TestWorkDaySums::olderDatabaseGetsExactSumsAtStart()
 void TestWorkDaySums::workEmptiedBehindTheTriggersIsRecountedAtStart()
 {
     TestDatabase& db = fx->db();
-    db.connection().execute(kEntries);
+    addEntries(db);
     // Mass deletion marks the database unfinished, empties Work (no triggers
     // fire) and dies before emptying the sums.
     TDatabaseSetup::markUnfinished(db.connection());

@@ -6,9 +6,11 @@
 #include "../database/DataModuleFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "WorkOwners.h"
 
 #include "database/TDM.h"
 #include "database/TDbError.h"
+#include "database/TMyConnection.h"
 #include "masterdata/TProductFunctions.h"
 #include "masterdata/TWorkerFunctions.h"
 #include "reports/queries/TQueryRunner.h"
@@ -56,6 +58,8 @@ private slots:
     void unusedWorkerAndOperationGo_data();
     void unusedWorkerAndOperationGo();
     void renumberingKeepsTheNumberOfADeletedWorker();
+    void deletionAndAnotherOperatorsEntryNeverBothHappen_data();
+    void deletionAndAnotherOperatorsEntryNeverBothHappen();
 
 private:
     /// Workers 1 (with entries) and 2, product 1 with operations 1 (with
@@ -87,6 +91,71 @@ void TestReferencedRowsStay::cleanup()
     for (TDataSet* dataSet : fx->dm->DataSets())
         if (dataSet->Active())
             dataSet->Cancel();
+}
+
+// Two operators at once, each on a connection of its own: one deletes worker
+// 2 (or operation 2, both unused) while the other saves an entry for it.
+// Whichever comes first, the other waits for it and is then refused: never an
+// entry whose worker or operation is gone.
+void TestReferencedRowsStay::deletionAndAnotherOperatorsEntryNeverBothHappen_data()
+{
+    QTest::addColumn<bool>("deletionFirst");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("worker deleted first")
+        << true << u"Worker"_s
+        << u"Nie ma pracownika o numerze 2.\nMógł zostać usunięty przez innego operatora. Wpis nie został zapisany."_s;
+    QTest::newRow("entry for the worker first")
+        << false << u"Worker"_s << u"Zaznaczony pracownik posiada 1 rekord.\nNie można usunąć tego pracownika."_s;
+    QTest::newRow("operation deleted first")
+        << true << u"Operation"_s
+        << u"Nie ma operacji o numerze 2.\nMogła zostać usunięta przez innego operatora. Wpis nie został zapisany."_s;
+    QTest::newRow("entry for the operation first")
+        << false << u"Operation"_s << u"Zaznaczona operacja posiada 1 rekord.\nNie można usunąć tej operacji."_s;
+}
+
+void TestReferencedRowsStay::deletionAndAnotherOperatorsEntryNeverBothHappen()
+{
+    QFETCH(bool, deletionFirst);
+    QFETCH(QString, table);
+    QFETCH(QString, refusal);
+    fill(0);
+    const auto deleter = fx->db().connect();
+    const auto clerk = fx->db().connect();
+    const QString deletion = u"DELETE FROM %1 WHERE ID = 2"_s.arg(table);
+    const QString entry = table == u"Worker"_s
+        ? u"INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Quantity) "
+          u"VALUES ('2026-03-02', 2, 'P', 1, '00:10:00', 1)"_s
+        : u"INSERT INTO Work (Date, Worker_ID, State, Operation_ID, Time, Quantity) "
+          u"VALUES ('2026-03-02', 1, 'P', 2, '00:10:00', 1)"_s;
+    TMyConnection& first = deletionFirst ? *deleter : *clerk;
+    TMyConnection& second = deletionFirst ? *clerk : *deleter;
+    const QString firstStatement = deletionFirst ? deletion : entry;
+    const QString secondStatement = deletionFirst ? entry : deletion;
+    const auto failure = [](TMyConnection& c, const QString& sql) {
+        try {
+            c.execute(sql);
+        } catch (const TError& e) {
+            return e.message() + (e.footer().isEmpty() ? QString() : u'\n' + e.footer());
+        }
+        return QString();
+    };
+
+    first.execute(u"START TRANSACTION"_s);
+    first.execute(firstStatement);
+    // The second waits for the first's transaction instead of going past it.
+    second.execute(u"SET SESSION innodb_lock_wait_timeout = 1"_s);
+    QVERIFY(!failure(second, secondStatement).isEmpty());
+    first.execute(u"COMMIT"_s);
+    QCOMPARE(failure(second, secondStatement), refusal);
+
+    const qlonglong rows = fx->my().Query(u"SELECT COUNT(*) FROM %1 WHERE ID = 2"_s.arg(table)).toLongLong();
+    const qlonglong entries = fx->my()
+                                  .Query(u"SELECT COUNT(*) FROM Work WHERE %1 = 2"_s.arg(
+                                      table == u"Worker"_s ? u"Worker_ID"_s : u"Operation_ID"_s))
+                                  .toLongLong();
+    QCOMPARE(rows, deletionFirst ? 0 : 1);
+    QCOMPARE(entries, deletionFirst ? 0 : 1);
 }
 
 void TestReferencedRowsStay::fill(int entries)
@@ -274,7 +343,12 @@ void TestReferencedRowsStay::renumberingKeepsTheNumberOfADeletedWorker()
     // Entries of worker 1, deleted before the database refused it: renumbering
     // would give his entries to worker 3 by handing him number 1.
     fx->addWorker(u"Ewa"_s, u"Lis"_s, 3);
-    fx->my().Exec(u"INSERT INTO Work (Date, Worker_ID, State) VALUES ('2026-03-02', 1, 'U'), ('2026-03-03', 1, 'U')"_s);
+    // Such entries come from before the database checked an entry's worker:
+    // made here without that check.
+    WorkOwners::WithoutCheck(fx->db().connection(), [this] {
+        fx->my().Exec(
+            u"INSERT INTO Work (Date, Worker_ID, State) VALUES ('2026-03-02', 1, 'U'), ('2026-03-03', 1, 'U')"_s);
+    });
     fx->refreshAll();
     const QString before = snapshot();
 

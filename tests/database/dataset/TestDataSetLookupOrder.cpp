@@ -5,6 +5,7 @@
 // after page, whole, and streamed.
 #include "DataSetFixtures.h"
 #include "TestDatabase.h"
+#include "WorkOwners.h"
 
 #include "database/dataset/TDataSet.h"
 
@@ -89,10 +90,13 @@ void TestDataSetLookupOrder::initTestCase()
     // Operation 4 has no name: no text; operations 2 and 5 share theirs.
     c.execute(u"INSERT INTO Operation (ID, Product_ID, Numer, Name) VALUES (1, 1, 1, 'Cięcie'), (2, 1, 2, 'Łączenie'), "
               "(3, 2, 1, 'Szlif'), (4, 2, 2, NULL), (5, 1, 3, 'łączenie'), (6, 7, 1, 'Bez wyrobu')"_s);
-    // Worker 0 and operation 0 are gone from their tables; NULL links too.
-    c.execute(u"INSERT INTO Work (ID, Date, Worker_ID, State, Operation_ID, Quantity) SELECT seq, "
-              "DATE('2026-03-01') - INTERVAL (seq MOD 40) DAY, IF(seq MOD 17 = 0, NULL, seq MOD 12), 'P', "
-              "IF(seq MOD 19 = 0, NULL, seq MOD 7), 1 + seq MOD 20 FROM seq_1_to_%1"_s.arg(kRows));
+    // Worker 0 and operation 0 are gone from their tables (deleted before the
+    // database refused that); NULL links too.
+    WorkOwners::WithoutCheck(c, [&] {
+        c.execute(u"INSERT INTO Work (ID, Date, Worker_ID, State, Operation_ID, Quantity) SELECT seq, "
+                  "DATE('2026-03-01') - INTERVAL (seq MOD 40) DAY, IF(seq MOD 17 = 0, NULL, seq MOD 12), 'P', "
+                  "IF(seq MOD 19 = 0, NULL, seq MOD 7), 1 + seq MOD 20 FROM seq_1_to_%1"_s.arg(kRows));
+    });
 }
 
 void TestDataSetLookupOrder::rowsComeInThePlainOrder_data()
