@@ -50,6 +50,7 @@ QList<TMainMenu> MainMenuLayout()
                 entry(u"bDelWork"_s, u"Usuwanie danych"_s, {}, u"FormMassDelete"_s),
                 entry(u"bInsertRandom"_s, u"Wstaw losowe dane"_s, {}, u"FormInsertRandom"_s),
                 entry(u"bMoveToServer"_s, u"Przenieś dane na serwer"_s, {}, u"FormMoveToServer"_s),
+                entry(u"bSessions"_s, u"Kto pracuje"_s, {}, u"FormSessions"_s),
                 separator(), // "Zaawansowane" starts a group of its own
                 entry(u"bAdvanced"_s, u"Zaawansowane"_s, {}, u"FormQueries"_s),
             }},

@@ -7,6 +7,7 @@
 #include "admin/widgets/TFormIntro.h"
 #include "admin/widgets/TFormMassDelete.h"
 #include "admin/widgets/TFormMoveToServer.h"
+#include "admin/widgets/TFormSessions.h"
 #include "admin/widgets/TFormSettings.h"
 #include "common/widgets/TFormHint.h"
 #include "database/TDM.h"
@@ -79,6 +80,8 @@ void RegisterSystemWindows(TWindowRegistry& registry, QWidget* progress)
             return form;
         },
         [](QWidget* w, int) { static_cast<TFormMoveToServer*>(w)->Run(); });
+    registry.Add(u"FormSessions"_s, u"Tworzenie formularza pracujących stanowisk."_s,
+        [](TContext& c) { return std::make_unique<TFormSessions>(c.dm.mc); });
     registry.Add(
         u"FormInfo"_s, u"Tworzenie formularza zegara."_s, [](TContext&) { return std::make_unique<TFormInfo>(); });
     registry.Add(u"FormAbout"_s, u"Tworzenie formularza \"O programie\""_s,

@@ -180,7 +180,8 @@ void TestFormMain::menuBarOrder()
         {u"Narzędzia"_s, {u"Pokaż zegar"_s}},
         {u"Administracja"_s,
             {u"Ustawienia"_s, u"Operatorzy"_s, separatorText(), u"Archiwizacja"_s, u"Usuwanie danych"_s,
-                u"Wstaw losowe dane"_s, u"Przenieś dane na serwer"_s, separatorText(), u"Zaawansowane"_s}},
+                u"Wstaw losowe dane"_s, u"Przenieś dane na serwer"_s, u"Kto pracuje"_s, separatorText(),
+                u"Zaawansowane"_s}},
         {u"Raporty"_s,
             {u"Raport dzienny pracownika"_s, u"Raport miesięczny pracownika"_s, u"Raport miesięczny z sumami"_s,
                 u"Raport dzienny zbiorczy"_s, u"Raport wykonania produktów"_s, u"Raport wykonania - szczegółowy"_s,
@@ -217,6 +218,7 @@ void TestFormMain::menuEntries_data()
     row("bDelWork", u"Administracja"_s, u"Usuwanie danych"_s, QKeySequence());
     row("bInsertRandom", u"Administracja"_s, u"Wstaw losowe dane"_s, QKeySequence());
     row("bMoveToServer", u"Administracja"_s, u"Przenieś dane na serwer"_s, QKeySequence());
+    row("bSessions", u"Administracja"_s, u"Kto pracuje"_s, QKeySequence());
     row("bAdvanced", u"Administracja"_s, u"Zaawansowane"_s, QKeySequence());
     row("bReport1", u"Raporty"_s, u"Raport dzienny pracownika"_s, QKeySequence(Qt::CTRL | Qt::Key_1));
     row("bReport1b", u"Raporty"_s, u"Raport miesięczny pracownika"_s, QKeySequence(Qt::CTRL | Qt::Key_2));

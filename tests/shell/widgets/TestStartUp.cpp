@@ -37,6 +37,7 @@ const QStringList kWindowLines {
     u"Tworzenie formularza archiwizacji."_s,
     u"Tworzenie formularza usuwania danych."_s,
     u"Tworzenie formularza przenoszenia danych na serwer."_s,
+    u"Tworzenie formularza pracujących stanowisk."_s,
     u"Tworzenie formularza zegara."_s,
     u"Tworzenie formularza \"O programie\""_s,
     u"Tworzenie formularza raportu 1"_s,
@@ -181,7 +182,7 @@ void TestStartUp::fullRunCreatesWindowsInOrder()
     QCOMPARE(TStartUp(o).Run(), 0);
     QVERIFY(looped);
 
-    // The twenty window lines in their order, then the tables.
+    // The twenty-one window lines in their order, then the tables.
     const qsizetype first = m_lines.indexOf(kWindowLines.constFirst());
     QVERIFY(first > 0);
     QCOMPARE(m_lines.mid(first, kWindowLines.size()), kWindowLines);
