@@ -252,17 +252,39 @@ QList<QVariant> TDataSet::TPrivate::save()
     // Read the saved row back: defaults, triggers and the query's own columns.
     QList<QVariant> saved = buffer;
     if (!key.isNull()) {
-        TQueryShape byKey;
-        byKey.where = QStringLiteral("q.%1 = :key").arg(quoteName(q->m_keyField));
-        byKey.params.bind(QStringLiteral("key"), key);
-        byKey.order = QStringLiteral("q.") + quoteName(q->m_keyField);
-        const QList<QList<QVariant>> found = readRows(byKey, 0, 1);
-        if (!found.isEmpty())
-            saved = found.first();
+        if (std::optional<QList<QVariant>> found = readByKey(key))
+            saved = std::move(*found);
         else
             saved[keyIndex] = TFieldValue::fromDb(fields->at(keyIndex), key);
     }
     return saved;
+}
+
+std::optional<QList<QVariant>> TDataSet::TPrivate::readByKey(const QVariant& key)
+{
+    TQueryShape byKey;
+    byKey.where = QStringLiteral("q.%1 = :key").arg(quoteName(q->m_keyField));
+    byKey.params.bind(QStringLiteral("key"), key);
+    byKey.order = QStringLiteral("q.") + quoteName(q->m_keyField);
+    QList<QList<QVariant>> found = readRows(byKey, 0, 1);
+    if (found.isEmpty())
+        return std::nullopt;
+    return std::move(found.first());
+}
+
+void TDataSet::TPrivate::dropCurrentRow()
+{
+    const qsizetype row = cur;
+    const QString key = keyText(rows.at(row));
+    rows.removeAt(row);
+    if (!key.isEmpty())
+        keys.remove(key);
+    // Later pages start one row earlier now; a repeated row is skipped by its key.
+    dbOffset = std::max<qsizetype>(0, dbOffset - 1);
+    cur = rows.isEmpty() ? -1 : std::min(row, rows.size() - 1);
+    eof = rows.isEmpty();
+    emit q->rowRemoved(row);
+    emit q->currentChanged(cur);
 }
 
 void TDataSet::TPrivate::dropNewRow(std::optional<qsizetype> back)
@@ -330,16 +352,7 @@ void TDataSet::Delete()
             return;
         }
     }
-    const qsizetype row = d->cur;
-    d->rows.removeAt(row);
-    if (!key.isNull())
-        d->keys.remove(key.toString());
-    // Later pages start one row earlier now; a repeated row is skipped by its key.
-    d->dbOffset = std::max<qsizetype>(0, d->dbOffset - 1);
-    d->cur = d->rows.isEmpty() ? -1 : std::min(row, d->rows.size() - 1);
-    d->eof = d->rows.isEmpty();
-    emit rowRemoved(row);
-    emit currentChanged(d->cur);
+    d->dropCurrentRow();
     if (AfterDelete)
         AfterDelete(*this);
     emit dataChanged();

@@ -185,6 +185,12 @@ public:
     void refuseStale(const QVariant& key, const QList<QVariant>& read, const QList<QVariant>& typed);
     /// Shows the stale row as it now is (or takes it away) and ends the edit.
     void applyStale();
+    /// The row of this key as the dataset's query gives it now; none when it
+    /// is gone or no longer one of the set's rows.
+    std::optional<QList<QVariant>> readByKey(const QVariant& key);
+    /// Takes the current row out of the loaded rows (it is gone from the
+    /// table) and puts the cursor on the row that took its place.
+    void dropCurrentRow();
 
     // ---- values ----
     void calcRow(QList<QVariant>& values);

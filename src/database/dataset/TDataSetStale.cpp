@@ -60,25 +60,21 @@ void TDataSet::TPrivate::refuseStale(const QVariant& key, const QList<QVariant>&
         throw TError(QStringLiteral("Wpis został w międzyczasie usunięty przez innego operatora. Zmiany nie zostały "
                                     "zapisane."));
     }
-    TQueryShape byKey;
-    byKey.where = QStringLiteral("q.%1 = :key").arg(quoteName(q->m_keyField));
-    byKey.params.bind(QStringLiteral("key"), key);
-    byKey.order = QStringLiteral("q.") + quoteName(q->m_keyField);
-    const QList<QList<QVariant>> found = readRows(byKey, 0, 1);
-    if (!found.isEmpty()) {
+    const std::optional<QList<QVariant>> found = readByKey(key);
+    if (found) {
         bool same = true;
         for (qsizetype i = 0; i < fields->size() && same; ++i) {
             const TFieldDef& field = fields->at(i);
             if (field.role != TFieldRole::Data || !tableColumns.contains(field.name.toLower()))
                 continue;
-            same = field.kind == TFieldKind::Float ? nearlySame(found.first().at(i), read.at(i))
-                                                   : sameValue(found.first().at(i), read.at(i));
+            same = field.kind == TFieldKind::Float ? nearlySame(found->at(i), read.at(i))
+                                                   : sameValue(found->at(i), read.at(i));
         }
         // The write met the row as it was read and had nothing to change.
         if (same && !deleting)
             return;
     }
-    stale = TStaleRow {found.isEmpty(), found.isEmpty() ? QList<QVariant>() : found.first()};
+    stale = TStaleRow {!found, found.value_or(QList<QVariant>())};
     if (deleting)
         throw TError(QStringLiteral("Wpis został w międzyczasie zmieniony przez innego operatora. Nie został "
                                     "usunięty."),
@@ -91,8 +87,8 @@ void TDataSet::TPrivate::refuseStale(const QVariant& key, const QList<QVariant>&
     }
     throw TError(QStringLiteral("Wpis został w międzyczasie zmieniony przez innego operatora. Zmiany nie zostały "
                                 "zapisane."),
-        (found.isEmpty() ? QStringLiteral("Wpis nie należy już do wyświetlanych. ")
-                         : QStringLiteral("Pokazano wpis w obecnej postaci. "))
+        (!found ? QStringLiteral("Wpis nie należy już do wyświetlanych. ")
+                : QStringLiteral("Pokazano wpis w obecnej postaci. "))
             + (values.isEmpty() ? QString()
                                 : QStringLiteral("Wpisane wartości (proszę wpisać je ponownie, jeśli są nadal "
                                                  "aktualne): %1.")
@@ -106,20 +102,11 @@ void TDataSet::TPrivate::applyStale()
     buffer.clear();
     original.clear();
     state = TDataSetState::Browse;
-    const qsizetype at = cur;
     if (row.leaves) {
-        const QString key = keyText(rows.at(at));
-        rows.removeAt(at);
-        if (!key.isEmpty())
-            keys.remove(key);
-        dbOffset = std::max<qsizetype>(0, dbOffset - 1);
-        cur = rows.isEmpty() ? -1 : std::min(at, rows.size() - 1);
-        eof = rows.isEmpty();
-        emit q->rowRemoved(at);
-        emit q->currentChanged(cur);
+        dropCurrentRow();
     } else {
-        rows.set(at, row.now);
-        emit q->rowChanged(at);
+        rows.set(cur, row.now);
+        emit q->rowChanged(cur);
     }
     emit q->stateChanged(state);
     emit q->dataChanged();
